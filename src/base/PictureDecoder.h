@@ -1,5 +1,6 @@
 #pragma once
-// Decodes the picture files the program handles (JPEG and PNG) into 8-bit RGB.
+// Decodes the picture files the program handles into 8-bit RGB, turned
+// upright as their EXIF orientation says.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,8 +18,14 @@ struct RgbImage {
 // Pictures above this many pixels are refused rather than decoded.
 inline constexpr std::int64_t kMaxPicturePixels = 64 * 1024 * 1024;
 
-// The format is told by the leading bytes. Truncated or corrupt data, other
-// formats and oversized pictures give nothing.
+// The formats DecodePicture takes, as users would name them.
+inline constexpr const char* kPictureFormatsTaken = "JPEG, PNG, BMP, GIF, WebP";
+
+// The format is told by the leading bytes, not by a file name: JPEG
+// (baseline, progressive, greyscale, CMYK), PNG (any depth, palette, alpha
+// laid on white), BMP, GIF (its first frame) and WebP. Transparent parts are
+// laid on white. Corrupt data, other formats and oversized pictures give
+// nothing.
 std::optional<RgbImage> DecodePicture(const Bytes& data);
 
 }  // namespace vantorel

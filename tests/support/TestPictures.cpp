@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include <jpeglib.h>
@@ -25,16 +26,6 @@ constexpr FaceBox kFaces[kSamplePeople] = {
     {5, 752, 144, 203, 198}, {6, 201, 536, 283, 258},  {6, 1439, 318, 275, 278}, {5, 568, 459, 242, 233},
 };
 
-// `convert`'s JPEG output for `arguments`, empty when it failed.
-Bytes ConvertToJpeg(const std::string& arguments) {
-  FILE* pipe = ::popen(("convert " + arguments + " jpg:- 2>/dev/null").c_str(), "r");
-  if (!pipe) return {};
-  Bytes jpeg;
-  unsigned char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) jpeg.insert(jpeg.end(), buffer, buffer + got);
-  return ::pclose(pipe) == 0 ? jpeg : Bytes();
-}
-
 // A quarter of the face's size is kept on each side, as a photo of a face
 // would have it.
 std::string CropArguments(int person) {
@@ -48,13 +39,13 @@ std::string CropArguments(int person) {
 
 // Each picture is made once per test program: cutting from the large photos
 // takes a while.
-Bytes CachedFace(int person, const std::string& alteration) {
+Bytes CachedFace(int person, const std::string& alteration, const std::string& format) {
   static std::mutex mutex;
-  static std::map<std::pair<int, std::string>, Bytes> made;
+  static std::map<std::tuple<int, std::string, std::string>, Bytes> made;
   if (person < 0 || person >= kSamplePeople) return {};
   std::lock_guard lock(mutex);
-  auto [entry, isNew] = made.try_emplace({person, alteration});
-  if (isNew) entry->second = ConvertToJpeg(CropArguments(person) + " " + alteration);
+  auto [entry, isNew] = made.try_emplace({person, alteration, format});
+  if (isNew) entry->second = Converted(CropArguments(person) + " " + alteration, format);
   return entry->second;
 }
 
@@ -71,9 +62,21 @@ RgbPixels Gradient(int width, int height) {
 
 }  // namespace
 
-Bytes FacePicture(int person) { return CachedFace(person, ""); }
+Bytes Converted(const std::string& arguments, const std::string& format) {
+  FILE* pipe = ::popen(("convert " + arguments + " " + format + ":- 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  Bytes picture;
+  unsigned char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    picture.insert(picture.end(), buffer, buffer + got);
+  return ::pclose(pipe) == 0 ? picture : Bytes();
+}
 
-Bytes AlteredFacePicture(int person, const std::string& alteration) { return CachedFace(person, alteration); }
+Bytes FacePicture(int person) { return CachedFace(person, "", "jpg"); }
+
+Bytes AlteredFacePicture(int person, const std::string& alteration, const std::string& format) {
+  return CachedFace(person, alteration, format);
+}
 
 Bytes EncodePng(const RgbPixels& pixels) {
   png_image image{};

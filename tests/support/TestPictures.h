@@ -17,8 +17,12 @@ inline constexpr int kSamplePeople = 8;
 // or the sample photos are missing.
 Bytes FacePicture(int person);
 // That face changed by the ImageMagick `convert` options `alteration`, e.g.
-// "-flop" for its mirror image or "-blur 0x2" for a blurred copy.
-Bytes AlteredFacePicture(int person, const std::string& alteration);
+// "-flop" for its mirror image or "-blur 0x2" for a blurred copy, written
+// in `convert`'s output format `format` ("jpg", "webp", "bmp", "gif"...).
+Bytes AlteredFacePicture(int person, const std::string& alteration, const std::string& format = "jpg");
+
+// What `convert <arguments> <format>:-` writes; empty when it failed.
+Bytes Converted(const std::string& arguments, const std::string& format);
 
 // Pixels row by row, three bytes (red, green, blue) each.
 struct RgbPixels {
