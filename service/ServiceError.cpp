@@ -1,6 +1,15 @@
 #include "service/ServiceError.h"
 
+#include <string>
+
+#include "base/PictureDecoder.h"
+
 namespace vantorel::service {
+namespace {
+
+const std::string kUndecodableMessage = std::string("picture cannot be decoded; formats taken: ") + kPictureFormatsTaken;
+
+}  // namespace
 
 std::string_view DefaultMessageOf(ServiceError error) {
   switch (error) {
@@ -11,7 +20,7 @@ std::string_view DefaultMessageOf(ServiceError error) {
     case ServiceError::MissingParameter: return "required parameter missing";
     case ServiceError::ParameterFormat: return "parameter format error";
     case ServiceError::NoFace: return "no face found in the picture";
-    case ServiceError::PictureUndecodable: return "picture cannot be decoded";
+    case ServiceError::PictureUndecodable: return kUndecodableMessage;
     case ServiceError::NoUserInGroups: return "no user registered in the searched groups";
     case ServiceError::FaceAlreadyRegistered: return "face already registered for this user";
     case ServiceError::FaceTooBlurred: return "face too blurred";

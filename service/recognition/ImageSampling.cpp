@@ -6,7 +6,8 @@
 namespace vantorel::service {
 namespace {
 
-// Averages factor x factor blocks; the last partial row and column are dropped.
+}  // namespace
+
 RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
   RgbImage shrunk{source.width / factor, source.height / factor, {}};
   shrunk.pixels.resize(static_cast<std::size_t>(shrunk.width) * shrunk.height * 3);
@@ -23,8 +24,6 @@ RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
       }
   return shrunk;
 }
-
-}  // namespace
 
 RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int height) {
   RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
@@ -82,6 +81,21 @@ RgbImage SampleSquare(const RgbImage& source, const Square& square, int size) {
 
 RgbImage SampleSquare(const RgbImage& source, double left, double top, double side, int size) {
   return SampleSquare(source, Square{left + side / 2, top + side / 2, side, 0}, size);
+}
+
+RgbImage WithBorder(const RgbImage& source, int border) {
+  RgbImage framed{source.width + 2 * border, source.height + 2 * border, {}};
+  framed.pixels.resize(static_cast<std::size_t>(framed.width) * framed.height * 3);
+  std::uint8_t* out = framed.pixels.data();
+  for (int y = 0; y < framed.height; ++y) {
+    const int sourceY = std::clamp(y - border, 0, source.height - 1);
+    const std::uint8_t* row = &source.pixels[static_cast<std::size_t>(sourceY) * source.width * 3];
+    for (int x = 0; x < framed.width; ++x, out += 3) {
+      const std::uint8_t* pixel = row + std::clamp(x - border, 0, source.width - 1) * 3;
+      out[0] = pixel[0], out[1] = pixel[1], out[2] = pixel[2];
+    }
+  }
+  return framed;
 }
 
 }  // namespace vantorel::service

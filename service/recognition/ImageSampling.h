@@ -34,4 +34,11 @@ RgbImage SampleSquare(const RgbImage& source, const Square& square, int size);
 // The upright square [left, left + side) x [top, top + side).
 RgbImage SampleSquare(const RgbImage& source, double left, double top, double side, int size);
 
+// Averages factor x factor blocks; the last partial row and column are dropped.
+RgbImage ShrinkByBlocks(const RgbImage& source, int factor);
+
+// `source` in the middle of a picture `border` pixels larger on each side,
+// the border continuing the source's edge pixels outwards.
+RgbImage WithBorder(const RgbImage& source, int border);
+
 }  // namespace vantorel::service

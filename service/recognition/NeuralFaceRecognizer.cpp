@@ -5,6 +5,7 @@
 
 #include "DescriptorSearch.h"
 #include "FaceAligner.h"
+#include "ImageSampling.h"
 #include "Sharpness.h"
 
 namespace vantorel::service {
@@ -72,9 +73,33 @@ FaceDescription NeuralFaceRecognizer::Describe(const Bytes& picture, QualityCont
 FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, QualityControl quality) const {
   if (!nets_) return {FaceStatus::NoFace, {}, {}};
   const std::vector<FaceBox> faces = nets_->detector.Detect(picture);
-  if (faces.empty()) return {FaceStatus::NoFace, {}, {}};
-  const FaceBox& face = LargestFace(faces);
+  if (!faces.empty()) return DescribeFace(picture, LargestFace(faces), quality);
+  return DescribeWithBorder(picture, quality);
+}
 
+// A face that fills the picture, its chin or forehead cut by the edge, is
+// often missed: the detector was trained on faces with room around them.
+// Look again with the edges continued outwards. Large pictures are looked at
+// reduced, so the copy stays small: a face that fills them is large still.
+FaceDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture, QualityControl quality) const {
+  const int factor = (std::max(picture.width, picture.height) + kRetryLongestSide - 1) / kRetryLongestSide;
+  const std::optional<RgbImage> reduced =
+      factor > 1 ? std::optional(ShrinkByBlocks(picture, factor)) : std::nullopt;
+  const RgbImage& base = reduced ? *reduced : picture;
+  const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
+  const RgbImage framed = WithBorder(base, border);
+  const std::vector<FaceBox> faces = nets_->detector.Detect(framed);
+  if (faces.empty()) return {FaceStatus::NoFace, {}, {}};
+  FaceBox face = LargestFace(faces);
+  FaceDescription description = DescribeFace(framed, face, quality);
+  face = {(face.left - border) * factor, (face.top - border) * factor, face.width * factor, face.height * factor,
+          face.score};
+  description.location = ClippedLocation(face, picture, description.location.rotation);
+  return description;
+}
+
+FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, const FaceBox& face,
+                                                   QualityControl quality) const {
   // The landmark net sees a square around the box, and then once more a
   // square of the same size centred on what it found and turned as the eyes
   // are: the detector's boxes sit a little off the face, differently in each
@@ -93,19 +118,18 @@ double NeuralFaceRecognizer::Distance(const Descriptor& a, const Descriptor& b) 
   return DescriptorDistance(a, b);
 }
 
-// Distance to score, linear between these points. Calibrated on the 22 faces
-// of the sample photos, each cut out on its own, and four altered copies of
-// each (shrunk to half with JPEG quality 30, darkened and slightly blurred,
-// rotated 12 degrees, mirrored): a copy lies at most 0.321 from its own face
-// and at least 0.408 from every other person; different people's originals
-// are at least 0.454 apart. 80, the client's threshold for a match, sits at
-// 0.365, halfway between the first two.
+// Distance to score, linear between these points, fitted on real photos of
+// known people by bench/calibrate_scores (docs/face-recognition.md): a
+// typical other photo of the same person scores 90; 80, the client's
+// threshold for a match, sits where a normal fit of the closest strangers'
+// distances expects 1 false accept in 10,000 pairs; a typical stranger
+// scores 20, and the score reaches 0 on the same slope.
 double NeuralFaceRecognizer::Score(double distance) const {
   struct Knot {
     double distance;
     double score;
   };
-  constexpr Knot kKnots[] = {{0.0, 100}, {0.365, 80}, {0.6, 40}, {1.0, 0}};
+  constexpr Knot kKnots[] = {{0.0, 100}, {0.385, 90}, {0.502, 80}, {0.860, 20}, {0.979, 0}};
   if (std::isnan(distance)) return 0;
   if (distance <= 0) return 100;
   for (std::size_t i = 1; i < std::size(kKnots); ++i)

@@ -28,6 +28,17 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   double SameFaceDistance() const override;
 
  private:
+  // The border, in percent of the picture's longer side, added around a
+  // picture in which no face was found before looking again.
+  static constexpr int kRetryBorderPercent = 25;
+  // Pictures longer than this are reduced before that second look.
+  static constexpr int kRetryLongestSide = 1024;
+
+  FaceDescription DescribeWithBorder(const RgbImage& picture, QualityControl quality) const;
+
+  // The descriptor of `face`, found in `picture`.
+  FaceDescription DescribeFace(const RgbImage& picture, const FaceBox& face, QualityControl quality) const;
+
   struct Nets {
     FaceDetector detector;
     LandmarkNet landmarks;

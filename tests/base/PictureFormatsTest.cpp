@@ -16,6 +16,8 @@ namespace vantorel {
 namespace {
 
 using test::Converted;
+using test::ExifWithOrientation;
+using test::WithExif;
 
 // 60 x 40, a different colour in each corner, so any turn or mirror shows.
 const std::string kSource = "-size 60x40 xc: -sparse-color bilinear '0,0 red 59,0 lime 0,39 blue 59,39 yellow'";
@@ -69,27 +71,6 @@ TEST(PictureFormatsTest, EachFormatDecodesAsImageMagickReadsIt) {
     ASSERT_FALSE(picture.empty()) << "convert failed";
     ExpectAlike(DecodePicture(picture), DecodePicture(Converted(kSource + " " + c.reference, "png")), c.tolerance);
   }
-}
-
-// An EXIF block holding only an orientation tag, in either byte order,
-// with the "Exif\0\0" header that JPEG and WebP writers put before it.
-Bytes ExifWithOrientation(int orientation, bool bigEndian) {
-  const auto o = static_cast<std::uint8_t>(orientation);
-  const Bytes tiff =
-      bigEndian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0, 0, 0, 0, 0}
-                : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, o, 0, 0, 0, 0, 0, 0, 0};
-  Bytes exif{'E', 'x', 'i', 'f', 0, 0};
-  exif.insert(exif.end(), tiff.begin(), tiff.end());
-  return exif;
-}
-
-// The JPEG with an APP1 segment holding `exif` right after its start marker.
-Bytes WithExif(const Bytes& jpeg, const Bytes& exif) {
-  const std::size_t length = exif.size() + 2;
-  Bytes result{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-  result.insert(result.end(), exif.begin(), exif.end());
-  result.insert(result.end(), jpeg.begin() + 2, jpeg.end());  // after the start marker FF D8
-  return result;
 }
 
 // The WebP with `exif` in a chunk of its own, as cameras' WebP writers store it.

@@ -291,5 +291,49 @@ TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
   EXPECT_EQ(Member(UserList(Search(picture, "test")).items().at(0), "user_info"), "张三");
 }
 
+// Pictures as phones, scanners and web pages make them, all of one person
+// registered from a plain JPEG.
+TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPerson) {
+  ASSERT_EQ(Add(FacePicture(2), "test", "carol").errorCode(), 0);
+  ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
+  struct Variant {
+    const char* name;
+    Bytes picture;
+  };
+  // Stored a quarter turn anticlockwise, as a phone held sideways does, with
+  // the EXIF orientation that turns it back.
+  const Bytes sideways = WithExif(AlteredFacePicture(2, "-rotate 270"), ExifWithOrientation(6, false));
+  const Variant variants[] = {
+      {"webp", AlteredFacePicture(2, "-quality 85", "webp")},
+      {"bmp", AlteredFacePicture(2, "", "bmp")},
+      {"gif", AlteredFacePicture(2, "", "gif")},
+      {"png with alpha", AlteredFacePicture(2, "-alpha set", "png")},
+      {"greyscale jpeg", AlteredFacePicture(2, "-colorspace Gray")},
+      {"progressive jpeg", AlteredFacePicture(2, "-interlace JPEG")},
+      {"exif-rotated jpeg", sideways},
+      // The face fills the picture, forehead and chin cut by its edges.
+      {"tight crop", AlteredFacePicture(2, "-gravity center -crop 56%x56%+0+0 +repage -resize 150x150")},
+  };
+  for (const Variant& variant : variants) {
+    SCOPED_TRACE(variant.name);
+    ASSERT_FALSE(variant.picture.empty());
+    const Reply found = Search(variant.picture, "test", "2");
+    ASSERT_EQ(found.errorCode(), 0) << found.body;
+    const auto& users = UserList(found).items();
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(Member(users[0], "user_id"), "carol");
+    EXPECT_GE(Score(users[0]), 80);
+    EXPECT_LT(Score(users[1]), 80);
+  }
+}
+
+TEST_F(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
+  const Bytes tiff = Converted("-size 64x64 xc:gray", "tiff");
+  ASSERT_FALSE(tiff.empty());
+  const Reply refused = Search(tiff, "test");
+  EXPECT_EQ(refused.errorCode(), 222203) << refused.body;
+  EXPECT_NE(refused.body.find("JPEG, PNG, BMP, GIF, WebP"), std::string::npos) << refused.body;
+}
+
 }  // namespace
 }  // namespace vantorel::service

@@ -72,6 +72,24 @@ Bytes Converted(const std::string& arguments, const std::string& format) {
   return ::pclose(pipe) == 0 ? picture : Bytes();
 }
 
+Bytes ExifWithOrientation(int orientation, bool bigEndian) {
+  const auto o = static_cast<std::uint8_t>(orientation);
+  const Bytes tiff =
+      bigEndian ? Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0, 0, 0, 0, 0}
+                : Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, o, 0, 0, 0, 0, 0, 0, 0};
+  Bytes exif{'E', 'x', 'i', 'f', 0, 0};
+  exif.insert(exif.end(), tiff.begin(), tiff.end());
+  return exif;
+}
+
+Bytes WithExif(const Bytes& jpeg, const Bytes& exif) {
+  const std::size_t length = exif.size() + 2;
+  Bytes result{0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  result.insert(result.end(), exif.begin(), exif.end());
+  result.insert(result.end(), jpeg.begin() + 2, jpeg.end());  // after the start marker FF D8
+  return result;
+}
+
 Bytes FacePicture(int person) { return CachedFace(person, "", "jpg"); }
 
 Bytes AlteredFacePicture(int person, const std::string& alteration, const std::string& format) {

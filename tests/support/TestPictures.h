@@ -24,6 +24,13 @@ Bytes AlteredFacePicture(int person, const std::string& alteration, const std::s
 // What `convert <arguments> <format>:-` writes; empty when it failed.
 Bytes Converted(const std::string& arguments, const std::string& format);
 
+// An EXIF block holding only an orientation tag (1 to 8 are valid), in
+// either byte order, with the "Exif\0\0" header that JPEG and WebP writers
+// put before it.
+Bytes ExifWithOrientation(int orientation, bool bigEndian);
+// The JPEG with an APP1 segment holding `exif` right after its start marker.
+Bytes WithExif(const Bytes& jpeg, const Bytes& exif);
+
 // Pixels row by row, three bytes (red, green, blue) each.
 struct RgbPixels {
   int width = 0;

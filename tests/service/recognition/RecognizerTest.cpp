@@ -194,11 +194,16 @@ TEST(NeuralFaceRecognizerTest, WithoutWeightsItReportsNotLoadedAndFindsNoFace) {
 TEST(NeuralFaceRecognizerTest, ScoreFallsFromHundredToZeroAsDistanceGrows) {
   const NeuralFaceRecognizer recognizer("/nonexistent");
   EXPECT_EQ(recognizer.Score(0), 100);
-  EXPECT_NEAR(recognizer.Score(0.365), 80, 1e-9);
+  EXPECT_NEAR(recognizer.Score(0.502), 80, 1e-9);
   EXPECT_EQ(recognizer.Score(5), 0);
   EXPECT_EQ(recognizer.Score(std::nan("")), 0);
-  for (double distance = 0; distance < 1.5; distance += 0.01)
-    EXPECT_GT(recognizer.Score(distance), recognizer.Score(distance + 0.01) - (distance + 0.01 >= 1 ? 1e-12 : 0));
+  for (double distance = 0; distance < 1.5; distance += 0.01) {
+    const double score = recognizer.Score(distance);
+    EXPECT_GE(score, 0);
+    if (score > 0) {
+      EXPECT_GT(score, recognizer.Score(distance + 0.01)) << distance;
+    }
+  }
 }
 
 }  // namespace
