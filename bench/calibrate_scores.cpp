@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "service/recognition/NeuralFaceRecognizer.h"
+#include "support/LabelledPairs.h"
 
 namespace vantorel::service {
 namespace {
 
 namespace fs = std::filesystem;
+using test::LabelledPair;
+using Table = test::PairTable;
 
 constexpr double kMatchScore = 80;
 // The tail fit uses this share of the different-person distances, the smallest.
@@ -41,45 +44,6 @@ constexpr double kMostFalseAccepts = 1e-3;
 Bytes ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream stream(line.substr(0, line.find_last_not_of("\r\n") + 1));
-  for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
-  return fields;
-}
-
-struct LabelledPair {
-  std::string a, b;
-  bool same = false;
-};
-
-struct Table {
-  std::string name;
-  std::vector<LabelledPair> pairs;
-};
-
-// The file name of a table's entry: tables may prefix a folder.
-std::string FileName(const std::string& entry) { return fs::path(entry).filename().string(); }
-
-Table ReadTable(const fs::path& path) {
-  Table table{path.filename().string(), {}};
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);
-  const auto header = SplitCsvLine(line);
-  const auto decision = std::find_if(header.begin(), header.end(), [](std::string column) {
-    std::transform(column.begin(), column.end(), column.begin(), ::tolower);
-    return column == "decision";
-  });
-  const std::size_t decisionColumn = decision - header.begin();
-  while (std::getline(file, line)) {
-    const auto fields = SplitCsvLine(line);
-    if (fields.size() <= std::max<std::size_t>(decisionColumn, 1)) continue;
-    table.pairs.push_back({FileName(fields[0]), FileName(fields[1]), fields[decisionColumn] == "Yes"});
-  }
-  return table;
 }
 
 // A face and the person it shows: people are numbered, and two faces with
@@ -123,36 +87,11 @@ void AddGroupFaces(const NeuralFaceRecognizer& recognizer, const FaceDetector& d
   const int photoNumber = photos++;
   int index = 0;
   for (const FaceBox& box : detector.Detect(*picture)) {
-    const FaceDescription face = recognizer.DescribeImage(Crop(*picture, box), QualityControl::None);
+    const FaceDescription face = recognizer.DescribeImage(Crop(*picture, box), QualityControl::Low);
     if (face.status != FaceStatus::Found) continue;
     faces.push_back({photo.filename().string() + "#" + std::to_string(index++), nextPerson++, face.descriptor,
                      folder, photoNumber});
   }
-}
-
-// People of the tables' photos: photos joined by a same-person pair are one
-// person.
-std::map<std::string, int> PeopleOfTables(const std::vector<Table>& tables, int& nextPerson) {
-  std::map<std::string, std::string> parent;
-  auto root = [&](std::string file) {
-    while (parent[file] != file) file = parent[file];
-    return file;
-  };
-  for (const Table& table : tables)
-    for (const LabelledPair& pair : table.pairs) {
-      parent.try_emplace(pair.a, pair.a);
-      parent.try_emplace(pair.b, pair.b);
-    }
-  for (const Table& table : tables)
-    for (const LabelledPair& pair : table.pairs)
-      if (pair.same) parent[root(pair.a)] = root(pair.b);
-  std::map<std::string, int> numberOfRoot, people;
-  for (const auto& [file, unused] : parent) {
-    auto [entry, isNew] = numberOfRoot.try_emplace(root(file), nextPerson);
-    if (isNew) ++nextPerson;
-    people[file] = entry->second;
-  }
-  return people;
 }
 
 double Quantile(std::vector<double> values, double share) {
@@ -265,18 +204,14 @@ int Run(const fs::path& pairsFolder, const fs::path& samplesFolder) {
     std::fprintf(stderr, "no weights in %s\n", VANTOREL_FACE_MODEL_DIR);
     return 1;
   }
-  std::vector<Table> tables;
-  for (const auto& entry : fs::directory_iterator(pairsFolder))
-    if (entry.path().extension() == ".csv") tables.push_back(ReadTable(entry.path()));
-  std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.name < b.name; });
-
-  int nextPerson = 0;
-  const std::map<std::string, int> people = PeopleOfTables(tables, nextPerson);
+  const std::vector<Table> tables = test::ReadPairTables(pairsFolder);
+  const std::map<std::string, int> people = test::PeopleOfTables(tables);
+  int nextPerson = static_cast<int>(people.size());
   std::map<std::string, FaceDescription> photos;
   std::vector<Face> faces;
   for (const auto& [file, person] : people) {
     const FaceDescription& description = photos[file] =
-        recognizer.Describe(ReadFile(pairsFolder / file), QualityControl::None);
+        recognizer.Describe(ReadFile(pairsFolder / file), QualityControl::Low);
     if (description.status == FaceStatus::Found) faces.push_back({file, person, description.descriptor, 0, -1});
   }
   // Photos no table names may show anybody, but their faces are different

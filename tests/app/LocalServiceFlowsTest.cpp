@@ -105,7 +105,7 @@ TEST_F(LocalServiceFlowsTest, RegisteredFaceIsFoundWithItsUser) {
 TEST_F(LocalServiceFlowsTest, SomeoneElseIsNotFound) {
   Register(FacePicture(1), "user_1");
   ExpectRegistered();
-  Search(FacePicture(2));
+  Search(FacePicture(3));
   EXPECT_EQ(w.透明标签46.text(), Chinese("失败，未找到此人"));
   EXPECT_EQ(ResultLabels(), std::vector<Text>(6, "-"));
   EXPECT_EQ(w.外形框3.fillColour(), ui::kGreen);

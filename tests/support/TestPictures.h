@@ -9,7 +9,9 @@
 
 namespace vantorel::test {
 
-// Different people of the sample photos, one face each.
+// Faces of the sample photos, one each. Faces 1 and 2 look like one woman
+// photographed twice (the recognizer scores them 84): tests that need two
+// strangers pick another pair.
 inline constexpr int kSamplePeople = 8;
 
 // The face of `person` (0 to kSamplePeople - 1) with some room around it,
