@@ -3,9 +3,11 @@
 #   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW ARTEFACT_FOLDER FACE_PHOTO
 # With the service running: the caption is marked as verified; a picture
 # chosen through the dialog is registered, then searched, and the screenshots
-# show the green lights and the match. With the service stopped: the caption
+# show the green lights and the match; a sideways phone photo with its EXIF
+# orientation is shown upright and found. With the service stopped: the caption
 # is marked as failed and the message box appears. The picture is made here
-# from FACE_PHOTO, a photo with faces in it.
+# from FACE_PHOTO, the first sample photo: the part around its right-hand
+# face, so that one face is clearly the largest.
 # Screenshots stay in ARTEFACT_FOLDER.
 set -euo pipefail
 VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 ARTEFACTS=$4 FACE_PHOTO=$5
@@ -15,7 +17,16 @@ source "$(dirname "$0")/../support/window_session.sh"
 start_session "$ARTEFACTS"
 rm -f "$ARTEFACTS"/*.png
 [ -f "$FACE_PHOTO" ] || fail "no photo $FACE_PHOTO; scripts/fetch-face-models.sh fetches the sample photos"
-convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/face.jpg"
+convert "$FACE_PHOTO" -crop 780x585+1140+28 +repage -resize 640x480 -quality 90 "$HOME/Desktop/face.jpg"
+# The same photo as a phone held sideways stores it: the pixels a quarter
+# turn anticlockwise, and an EXIF orientation (6) that turns them back.
+convert "$HOME/Desktop/face.jpg" -rotate 270 -quality 90 "$SESSION_WORK/turned.jpg"
+{
+  printf '\xff\xd8\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08'
+  printf '\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+  tail -c +3 "$SESSION_WORK/turned.jpg"
+} >"$HOME/Desktop/sideways.jpg"
+[ "$(identify -format '%[orientation]' "$HOME/Desktop/sideways.jpg")" = RightTop ] || fail "sideways photo has no EXIF orientation"
 
 # How many pure-red text pixels lie in a rectangle of a screenshot: x y width height.
 red_pixels() {
@@ -77,6 +88,23 @@ for label in "120 318" "120 344" "120 394"; do
   read -r x y <<<"$label"
   [ "$(red_pixels "$SHOT" "$x" "$y" 296 32)" -gt 40 ] || fail "result label at $x,$y shows no match"
 done
+
+# The sideways photo shows upright in the picture box, as the first did, and
+# finds the same person.
+SIDEWAYS_SHOT=$ARTEFACTS/3b-searched-sideways.png
+search_with "$WINDOW" sideways.jpg "$SIDEWAYS_SHOT"
+# shellcheck disable=SC2086
+[ "$(pixel "$SIDEWAYS_SHOT" $SEARCH_LIGHT)" = "0,255,0" ] || fail "search with the sideways photo: light is not green"
+[ "$(red_pixels "$SIDEWAYS_SHOT" 120 318 296 32)" -gt 40 ] || fail "the sideways photo found nobody"
+convert "$SHOT" -crop $PICTURE_BOX +repage "$SESSION_WORK/upright-box.png"
+convert "$SIDEWAYS_SHOT" -crop $PICTURE_BOX +repage "$SESSION_WORK/sideways-box.png"
+DETAIL=$(convert "$SESSION_WORK/upright-box.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+awk -v d="$DETAIL" 'BEGIN { exit !(d > 0.05) }' || fail "the picture box shows no picture"
+# compare prints "absolute (normalised)" and exits with 1 when the pictures differ at all.
+DIFFERENCE=$(compare -metric RMSE "$SESSION_WORK/upright-box.png" "$SESSION_WORK/sideways-box.png" null: 2>&1 || true)
+DIFFERENCE=${DIFFERENCE#*(}
+DIFFERENCE=${DIFFERENCE%)}
+awk -v d="$DIFFERENCE" 'BEGIN { exit !(d < 0.05) }' || fail "the sideways photo is shown unlike the upright one ($DIFFERENCE)"
 
 close_program "$WINDOW" "$APP_PID"
 kill "$SERVICE_PID"

@@ -112,6 +112,7 @@ USER_ID_BOX="140 229"           # 编辑框2
 USER_INFO_BOX="130 370"         # 编辑框4
 REGISTER="360 405"              # 注册人脸
 REGISTER_LIGHT="246 328"        # 外形框5
+PICTURE_BOX="236x172+15+38"      # inside 图片框3, as a crop geometry
 
 # Searches with the desktop file $2 on window $1; the screenshot $3 shows the end.
 search_with() {
