@@ -6,9 +6,11 @@
 #include <iterator>
 #include <random>
 
+#include "base/PictureFormats.h"
 #include "service/recognition/DescriptorSearch.h"
 #include "service/recognition/FaceAligner.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
+#include "support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -57,6 +59,38 @@ void BM_DescribePhoto(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(recognizer.Describe(photo, QualityControl::Normal));
 }
 BENCHMARK(BM_DescribePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the decoding entry point adds to libjpeg for a 1920-pixel photo: the
+// format is sniffed, the EXIF orientation read, and a sideways photo turned.
+void BM_DecodeJpegOnly(benchmark::State& state) {
+  const Bytes photo = ReadSample("sample1.jpg");
+  for (auto _ : state) benchmark::DoNotOptimize(picture::DecodeJpeg(photo));
+}
+BENCHMARK(BM_DecodeJpegOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodePictureUpright(benchmark::State& state) {
+  const Bytes photo = test::WithExif(ReadSample("sample1.jpg"), test::ExifWithOrientation(1, true));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(photo));
+}
+BENCHMARK(BM_DecodePictureUpright)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodePictureSideways(benchmark::State& state) {
+  const Bytes photo = test::WithExif(ReadSample("sample1.jpg"), test::ExifWithOrientation(6, true));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(photo));
+}
+BENCHMARK(BM_DecodePictureSideways)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 150-pixel cut of a face too tight to be found: the worst case of a small
+// picture, both looks (the second with a border) and no face.
+void BM_DescribeTightCutNoFace(benchmark::State& state) {
+  const NeuralFaceRecognizer recognizer(kModelDir);
+  const Bytes crop = test::Converted(std::string(VANTOREL_FACE_SAMPLES_DIR) +
+                                         "/sample1.jpg -crop 180x180+852+478 +repage -resize 150x150",
+                                     "jpg");
+  if (!recognizer.Loaded() || crop.empty()) return state.SkipWithError("no weights or sample photo");
+  for (auto _ : state) benchmark::DoNotOptimize(recognizer.Describe(crop, QualityControl::Low));
+}
+BENCHMARK(BM_DescribeTightCutNoFace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BestMatches(benchmark::State& state) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
