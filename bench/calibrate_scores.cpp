@@ -166,16 +166,27 @@ TableResult Measure(const Table& table, const std::map<std::string, FaceDescript
 }
 
 // The share of pairs judged right by the best single distance threshold.
-double BestThresholdAccuracy(const TableResult& r) {
-  std::vector<double> cuts = r.same;
-  cuts.insert(cuts.end(), r.different.begin(), r.different.end());
+double BestThresholdAccuracy(const std::vector<double>& same, const std::vector<double>& different) {
+  std::vector<double> cuts = same;
+  cuts.insert(cuts.end(), different.begin(), different.end());
   double best = 0;
   for (double cut : cuts) {
-    const auto right = std::count_if(r.same.begin(), r.same.end(), [&](double d) { return d <= cut; }) +
-                       std::count_if(r.different.begin(), r.different.end(), [&](double d) { return d > cut; });
+    const auto right = std::count_if(same.begin(), same.end(), [&](double d) { return d <= cut; }) +
+                       std::count_if(different.begin(), different.end(), [&](double d) { return d > cut; });
     best = std::max(best, static_cast<double>(right) / cuts.size());
   }
   return best;
+}
+
+// The same for the distances of other face models that the table gives.
+void ReportPeers(const Table& table) {
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> peers;
+  for (const LabelledPair& pair : table.pairs)
+    for (const auto& [peer, distance] : pair.peerDistances)
+      (pair.same ? peers[peer].first : peers[peer].second).push_back(distance);
+  for (const auto& [peer, distances] : peers)
+    std::printf("    %s: best-threshold accuracy %.1f%%\n", peer.c_str(),
+                100 * BestThresholdAccuracy(distances.first, distances.second));
 }
 
 void Report(const Table& table, const TableResult& r, const NeuralFaceRecognizer& recognizer) {
@@ -194,7 +205,8 @@ void Report(const Table& table, const TableResult& r, const NeuralFaceRecognizer
   std::printf("  at score 80: true accepts %ld/%zu (%.1f%%), false accepts %ld/%zu; lowest same-person score %.2f\n",
               scoreAtLeast80(r.same), r.same.size(), 100.0 * scoreAtLeast80(r.same) / r.same.size(),
               scoreAtLeast80(r.different), r.different.size(), lowestSameScore);
-  std::printf("  best-threshold accuracy %.1f%%\n", 100 * BestThresholdAccuracy(r));
+  std::printf("  best-threshold accuracy %.1f%%\n", 100 * BestThresholdAccuracy(r.same, r.different));
+  ReportPeers(table);
 }
 
 int Run(const fs::path& pairsFolder, const fs::path& samplesFolder) {

@@ -1,6 +1,7 @@
 #include "support/LabelledPairs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,7 +33,13 @@ PairTable ReadTable(const std::filesystem::path& path) {
   while (std::getline(file, line)) {
     const auto fields = SplitCsvLine(line);
     if (fields.size() <= std::max<std::size_t>(decision, 1)) continue;
-    table.pairs.push_back({fileName(fields[0]), fileName(fields[1]), Lowered(fields[decision]) == "yes"});
+    LabelledPair pair{fileName(fields[0]), fileName(fields[1]), Lowered(fields[decision]) == "yes", {}};
+    for (std::size_t column = 2; column < fields.size() && column < header.size(); ++column) {
+      char* end = nullptr;
+      const double value = std::strtod(fields[column].c_str(), &end);
+      if (column != decision && !fields[column].empty() && *end == '\0') pair.peerDistances[header[column]] = value;
+    }
+    table.pairs.push_back(std::move(pair));
   }
   return table;
 }

@@ -11,6 +11,9 @@ namespace vantorel::test {
 struct LabelledPair {
   std::string a, b;  // file names in the tables' folder
   bool same = false;
+  // Other columns that hold numbers, by header: distances other face models
+  // give for the pair.
+  std::map<std::string, double> peerDistances;
 };
 
 struct PairTable {
