@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (const auto* request = std::get_if<DataDirRequest>(&parsed)) {
+    std::printf("%s\n", request->dataDir.c_str());
+    return 0;
+  }
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "vantorel-service: %s\n%s", problem->c_str(), kUsage);
     return 2;
