@@ -37,6 +37,8 @@ fi
 LOG=$DATA/service.log
 nohup "$SERVICE" --listen "$LISTEN" --data "$DATA" "${MODELS[@]}" >>"$LOG" 2>&1 </dev/null &
 PID=$!
+# scripts/stop-service.sh stops it by this id.
+echo "$PID" >"$DATA/service.pid"
 
 # Any HTTP reply from the token endpoint, even a refusal, means it is up.
 for _ in $(seq 1 300); do
