@@ -29,7 +29,12 @@ void ScanAndLookups(const Text& headers, const Text& name, bool ignoreEmptyCooki
   const std::vector<Text> anyCase = ScanSetCookiePairs(headers, LaterSetCookies::IgnoreCase);
   const std::vector<Text> exactCase = ScanSetCookiePairs(headers, LaterSetCookies::ExactCase);
   Check(exactCase.size() <= anyCase.size());
-  for (const Text& pair : anyCase) Check(!pair.empty() && pair.back() == ';');
+  // A pair ends with its ";" and never takes a line end (nor the next
+  // header line) with it.
+  for (const Text& pair : anyCase) {
+    Check(!pair.empty() && pair.back() == ';');
+    Check(pair.find_first_of("\r\n") == Text::npos);
+  }
 
   Text expected;
   for (const Text& pair : anyCase)
@@ -41,13 +46,16 @@ void ScanAndLookups(const Text& headers, const Text& name, bool ignoreEmptyCooki
   }
   ResponseHeaderValue(headers, name);
   const Text cookie = ResponseCookieValue(headers, name);
-  Check(Find(cookie, ";") == -1);
+  Check(cookie.find_first_of(";\r\n") == Text::npos);
 }
 
 void JarOperations(Text jar, const Text& headers, const Text& list, const Text& name, bool ignoreEmptyCookies) {
   auto jarLength = static_cast<std::int32_t>(jar.size());
+  const bool jarHadLineEnd = jar.find_first_of("\r\n") != Text::npos;
   MergeResponseCookiesIntoJar(jar, jarLength, headers, ignoreEmptyCookies);
   Check(LengthKept(jar, jarLength));
+  // Whatever goes out as the Cookie header line came from the response's pairs.
+  Check(jarHadLineEnd || jar.find_first_of("\r\n") == Text::npos);
   Check(JarCookieHeader(jar) == "Cookie:" + JarCookies(jar));
 
   // The value stops at a ";"; with its name in front it may hold one.

@@ -6,8 +6,9 @@ set -euo pipefail
 BUILD=${1:?usage: $0 BUILD_DIR [--listen HOST:PORT] [--data DIR] [--models DIR]}
 shift
 
+SERVICE=$BUILD/service/vantorel-service
 LISTEN=127.0.0.1:8443
-if [[ ${XDG_DATA_HOME:-} == /* ]]; then DATA=$XDG_DATA_HOME/vantorel; else DATA=$HOME/.local/share/vantorel; fi
+DATA=
 MODELS=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -17,6 +18,8 @@ while [ $# -gt 0 ]; do
     *) echo "start-service: unknown option $1" >&2; exit 2 ;;
   esac
 done
+# The service says where it keeps its data; the rule lives in one place.
+[ -n "$DATA" ] || DATA=$("$SERVICE" --print-data-dir)
 HOST=${LISTEN%:*}
 HOST=${HOST#[}
 HOST=${HOST%]}
@@ -32,8 +35,10 @@ fi
 
 (umask 077 && mkdir -p "$DATA")
 LOG=$DATA/service.log
-nohup "$BUILD/service/vantorel-service" --listen "$LISTEN" --data "$DATA" "${MODELS[@]}" >>"$LOG" 2>&1 </dev/null &
+nohup "$SERVICE" --listen "$LISTEN" --data "$DATA" "${MODELS[@]}" >>"$LOG" 2>&1 </dev/null &
 PID=$!
+# scripts/stop-service.sh stops it by this id.
+echo "$PID" >"$DATA/service.pid"
 
 # Any HTTP reply from the token endpoint, even a refusal, means it is up.
 for _ in $(seq 1 300); do

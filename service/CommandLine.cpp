@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/DataFolder.h"
+
 namespace vantorel::service {
 
 const char* const kUsage =
@@ -9,7 +11,8 @@ const char* const kUsage =
     "  --listen  address to serve HTTPS on (default 127.0.0.1:8443)\n"
     "  --data    folder for the certificates and the face library\n"
     "            (default $XDG_DATA_HOME/vantorel, else ~/.local/share/vantorel)\n"
-    "  --models  folder with the face recognition weights\n";
+    "  --models  folder with the face recognition weights\n"
+    "  --print-data-dir  print the data folder and stop\n";
 
 namespace {
 
@@ -33,21 +36,19 @@ bool ParseListen(const std::string& text, ServiceSettings& settings) {
 
 }  // namespace
 
-std::string DefaultDataDir(const Environment& environment) {
-  if (!environment.xdgDataHome.empty() && environment.xdgDataHome.front() == '/')
-    return environment.xdgDataHome + "/vantorel";
-  if (environment.home.empty()) return "";
-  return environment.home + "/.local/share/vantorel";
-}
-
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment,
                                    const std::string& defaultModelDir) {
   ServiceSettings settings;
-  settings.dataDir = DefaultDataDir(environment);
+  settings.dataDir = DataFolder(environment.home, environment.xdgDataHome);
   settings.modelDir = defaultModelDir;
+  bool printDataDir = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") return UsageRequest{};
+    if (option == "--print-data-dir") {
+      printDataDir = true;
+      continue;
+    }
     if (option != "--listen" && option != "--data" && option != "--models") return "unknown option " + option;
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return option + " needs a value";
     const std::string& value = arguments[++i];
@@ -56,6 +57,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, co
     if (option == "--models") settings.modelDir = value;
   }
   if (settings.dataDir.empty()) return std::string("HOME is not set; give --data");
+  if (printDataDir) return DataDirRequest{settings.dataDir};
   return settings;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR]
+// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--print-data-dir]
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,16 +14,18 @@ struct Environment {
 };
 
 struct UsageRequest {};  // --help
+// --print-data-dir: the folder the service would keep its data in, for the
+// scripts, which then need no rule of their own.
+struct DataDirRequest {
+  std::string dataDir;
+};
 
-// The settings, the text of a usage error, or a request for the usage text.
-using CommandLineResult = std::variant<ServiceSettings, std::string, UsageRequest>;
+// The settings, the text of a usage error, or a request for the usage text
+// or the data folder.
+using CommandLineResult = std::variant<ServiceSettings, std::string, UsageRequest, DataDirRequest>;
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment,
                                    const std::string& defaultModelDir);
-
-// $XDG_DATA_HOME/vantorel, or ~/.local/share/vantorel when that is unset or
-// relative; empty without either.
-std::string DefaultDataDir(const Environment& environment);
 
 extern const char* const kUsage;
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "service/CommandLine.h"
@@ -16,15 +18,29 @@ std::string EnvironmentValue(const char* name) {
   return value ? value : "";
 }
 
+// An installed service finds the weights installed beside it
+// (<prefix>/share/vantorel/face-models); a build-folder one those the build named.
+std::string DefaultModelDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path installed = program.parent_path().parent_path() / "share/vantorel/face-models";
+  if (!error && std::filesystem::is_directory(installed, error)) return installed.string();
+  return VANTOREL_FACE_MODEL_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vantorel::service;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const Environment environment{EnvironmentValue("HOME"), EnvironmentValue("XDG_DATA_HOME")};
-  const CommandLineResult parsed = ParseCommandLine(arguments, environment, VANTOREL_FACE_MODEL_DIR);
+  const CommandLineResult parsed = ParseCommandLine(arguments, environment, DefaultModelDir());
   if (std::holds_alternative<UsageRequest>(parsed)) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (const auto* request = std::get_if<DataDirRequest>(&parsed)) {
+    std::printf("%s\n", request->dataDir.c_str());
     return 0;
   }
   if (const auto* problem = std::get_if<std::string>(&parsed)) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/Application.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Toolkit.h"
 
@@ -25,6 +26,9 @@ int main() {
   // otherwise raise this threshold after the first such buffer and keep the
   // following ones in its heap for good.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // An installed program brings its local service up through the user's
+  // service manager; a build-folder one leaves that to scripts/run-app.sh.
+  vantorel::shell::StartInstalledService();
   vantorel::ui::InitializeToolkit();
   vantorel::ui::ToolkitDialogs dialogs;
   vantorel::Application application(dialogs, ServiceAddressFromEnvironment());

@@ -17,7 +17,9 @@ namespace {
 // backslashes and line breaks out of them.
 Text Quoted(const Text& value) { return "'" + value + "'"; }
 
-Text Stringify(const Text& expression) { return "JSON.stringify(" + expression + ")"; }
+// The JSON script's writer: the engine's JSON text with the characters that
+// code page 936 cannot carry escaped.
+Text Stringify(const Text& expression) { return "get__json(" + expression + ")"; }
 
 Text Indexed(const Text& expression, int index) {
   return expression + "[" + NumberToText(index) + "]";

@@ -40,7 +40,12 @@ Text ResponseCookiesText(const Text& headers) {
 
 Text ResponseCookieValue(const Text& headers, const Text& name) {
   for (const char* prefix : {"Set-Cookie: ", "Set-Cookie:"}) {
-    if (std::optional<Text> value = TextAfterKey(headers, prefix + name + "=", ";")) return *value;
+    const Text key = prefix + name + "=";
+    const int keyAt = Find(headers, key, 1, Case::Ignore);
+    if (keyAt == -1) continue;
+    // Like a scanned pair, the value stops at the end of its line.
+    const int valueStart = keyAt + static_cast<int>(key.size());
+    return Mid(headers, valueStart, CookieValueEnd(headers, valueStart) - valueStart);
   }
   return {};
 }

@@ -2,12 +2,16 @@
 # The real window under Xvfb against the real local service:
 #   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW ARTEFACT_FOLDER FACE_PHOTO
 # With the service running: the caption is marked as verified; a picture
-# chosen through the dialog is registered, then searched, and the screenshots
-# show the green lights and the match; a sideways phone photo with its EXIF
-# orientation is shown upright and found. With the service stopped: the caption
-# is marked as failed and the message box appears. The picture is made here
-# from FACE_PHOTO, the first sample photo: the part around its right-hand
-# face, so that one face is clearly the largest.
+# chosen through the dialog is registered with a two-line user information
+# (stored with its CR LF), then searched, and the screenshots show the green
+# lights, the match and the face token cut at its label's edge; a sideways
+# phone photo with its EXIF orientation is shown upright and found. A refused
+# registration shows its error area, and a click into its message box leaves
+# the register button drawn on top. With the service stopped: the caption is
+# marked as failed and the message box appears, tied to no window. Both
+# windows carry their caption in WM_NAME as UTF8_STRING. The picture is made
+# here from FACE_PHOTO, the first sample photo: the part around its
+# right-hand face, so that one face is clearly the largest.
 # Screenshots stay in ARTEFACT_FOLDER.
 set -euo pipefail
 VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 ARTEFACTS=$4 FACE_PHOTO=$5
@@ -33,6 +37,19 @@ red_pixels() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fx 'r>0.8 && g<0.3 && b<0.3' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# Takes a screenshot of window $1 into $2; true once the registration's error
+# code box (错误代码框5, which covers the status light) shows a code.
+registration_refused() {
+  import -window "$1" "$2" && [ "$(red_pixels "$2" 133 299 100 20)" -gt 20 ]
+}
+
+# The old title property holds the caption as UTF-8 text, typed as such.
+expect_wm_name() {  # window caption
+  local property
+  property=$(xprop -id "$1" WM_NAME)
+  [ "$property" = "WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "title property: $property"
+}
+
 # Closes the main window as a user would and checks the program's exit status.
 close_program() {  # window pid
   "$CLOSE_WINDOW" "$1"
@@ -56,6 +73,7 @@ CAPTION=$(caption_of "$WINDOW")
 [[ $CAPTION == "Vantorel By：Quenmarsh---服务器验证成功" ]] || fail "caption after start: $CAPTION"
 read -r WIDTH HEIGHT < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [ "$WIDTH x $HEIGHT" = "495 x 472" ] || fail "window size $WIDTH x $HEIGHT"
+expect_wm_name "$WINDOW" "$CAPTION"
 import -window "$WINDOW" "$ARTEFACTS/1-started.png"
 
 # Page 2: choose the picture, type a user id and information, register.
@@ -69,17 +87,48 @@ import -window "$WINDOW" "$ARTEFACTS/1-started.png"
   click "$WINDOW" $USER_INFO_BOX
   # xdotool lends each Chinese character a spare key for a moment; the pause
   # lets the window read the key before the loan ends, also on a busy machine.
-  xdotool type --clearmodifiers --delay 100 "前台 张三"
+  xdotool type --clearmodifiers --delay 100 "前台"
+  xdotool key --clearmodifiers Return
+  xdotool type --clearmodifiers --delay 100 "张三"
   click "$WINDOW" $REGISTER
   SHOT=$ARTEFACTS/2-registered.png
   wait_until 30 light_settled "$WINDOW" "$SHOT" $REGISTER_LIGHT || fail "the registration did not end"
   [ "$(pixel "$SHOT" $REGISTER_LIGHT)" = "0,255,0" ] || fail "registration light is $(pixel "$SHOT" $REGISTER_LIGHT), not green"
 }
-# The face token label (透明标签61) holds a 32-letter token instead of "-".
+# The face token label (透明标签61) holds a 32-letter token instead of "-",
+# wider than the label: none of it is drawn past the label's right edge.
 [ "$(red_pixels "$SHOT" 302 343 178 32)" -gt 60 ] || fail "no face token shown"
+[ "$(red_pixels "$SHOT" 481 343 14 32)" -eq 0 ] || fail "the face token runs past its label"
+# The line break typed into the user information went out as CR LF.
+INFO=$(sqlite3 "$XDG_DATA_HOME/vantorel/faces.db" "SELECT hex(info) FROM users WHERE name = 'user_1'")
+EXPECTED=$(printf '前台\r\n张三' | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+[ "$INFO" = "$EXPECTED" ] || fail "user information stored as $INFO, not $EXPECTED"
+
+# A refused registration (a blank in the user id) opens the error area, which
+# lies under the register button; clicking into its message box (错误信息框5)
+# must not paint over the button.
+# shellcheck disable=SC2086
+{
+  click "$WINDOW" $OPEN_REGISTER_PICTURE
+  choose_desktop_file face.jpg
+  click "$WINDOW" $USER_ID_BOX
+  xdotool key --clearmodifiers End
+  xdotool type --clearmodifiers --delay 5 " x"
+  click "$WINDOW" $REGISTER
+  REFUSED=$ARTEFACTS/3-refused.png
+  wait_until 30 registration_refused "$WINDOW" "$REFUSED" || fail "the registration was not refused"
+}
+click "$WINDOW" 160 378
+sleep 0.5
+CLICKED=$ARTEFACTS/4-error-box-clicked.png
+import -window "$WINDOW" "$CLICKED"
+[ "$(pixel "$CLICKED" 290 400)" != "255,255,255" ] || fail "the register button is painted over"
+# The button's rectangle (284,385 142x45) looks as before the click.
+DIFFERENT=$(compare -metric AE -extract 142x45+284+385 "$REFUSED" "$CLICKED" null: 2>&1 || true)
+[ "$DIFFERENT" = "0" ] || fail "$DIFFERENT pixels of the register button changed after the click"
 
 # Page 1: search all groups with the same picture.
-SHOT=$ARTEFACTS/3-searched.png
+SHOT=$ARTEFACTS/5-searched.png
 search_with "$WINDOW" face.jpg "$SHOT"
 # shellcheck disable=SC2086
 [ "$(pixel "$SHOT" $SEARCH_LIGHT)" = "0,255,0" ] || fail "search light is not green"
@@ -91,7 +140,7 @@ done
 
 # The sideways photo shows upright in the picture box, as the first did, and
 # finds the same person.
-SIDEWAYS_SHOT=$ARTEFACTS/3b-searched-sideways.png
+SIDEWAYS_SHOT=$ARTEFACTS/5b-searched-sideways.png
 search_with "$WINDOW" sideways.jpg "$SIDEWAYS_SHOT"
 # shellcheck disable=SC2086
 [ "$(pixel "$SIDEWAYS_SHOT" $SEARCH_LIGHT)" = "0,255,0" ] || fail "search with the sideways photo: light is not green"
@@ -114,11 +163,14 @@ wait "$SERVICE_PID" 2>/dev/null || true
 start_program vantorel-alone
 wait_until 20 window_shown vantorel-message "信息：" || fail "no message box without the service"
 MESSAGE=$(find_window vantorel-message "信息：")
-import -window "$MESSAGE" "$ARTEFACTS/4-refused-message.png"
+import -window "$MESSAGE" "$ARTEFACTS/6-refused-message.png"
+expect_wm_name "$MESSAGE" "信息："
+# Like a task-modal message box, it belongs to no window.
+xprop -id "$MESSAGE" WM_TRANSIENT_FOR | grep -q "not found" || fail "the message box is transient for a window"
 WINDOW=$(find_window vantorel "*---服务器验证*") || fail "no marked main window without the service"
 CAPTION=$(caption_of "$WINDOW")
 [[ $CAPTION == "Vantorel By：Quenmarsh---服务器验证失败" ]] || fail "caption without the service: $CAPTION"
-import -window root "$ARTEFACTS/5-refused-screen.png"
+import -window root "$ARTEFACTS/7-refused-screen.png"
 xdotool windowfocus --sync "$MESSAGE" key --clearmodifiers Return
 wait_until 10 window_gone vantorel-message "信息：" || fail "the message box did not close"
 close_program "$WINDOW" "$APP_PID"

@@ -98,5 +98,42 @@ TEST_F(HttpSessionCookies, ResponseLookupsReadTheLastResponse) {
   EXPECT_EQ(session.GetResponseCookie("a"), "deleted");
 }
 
+// A cookie line without ";" must not take the next header line with it:
+// the jar would then send that line to every later request, to any host.
+TEST(HttpSessionCookieLines, ALineWithoutSemicolonInjectsNoHeader) {
+  RecordingServer server{RoutesTo({
+      {"/set", ScriptedReply::Ok("", "Set-Cookie: x=1\r\nX-Other: q; r\r\n")},
+      {"/next", ScriptedReply::Ok("next")},
+  })};
+  RecordingServer otherHost{test::Always(ScriptedReply::Ok("other"))};
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    HttpSession session;
+    session.SetCookieMode(mode);
+    for (const std::string& url : {server.Url("/set"), server.Url("/next"), otherHost.Url("/")}) {
+      ASSERT_TRUE(session.Open("GET", url));
+      ASSERT_TRUE(session.SendText({}));
+    }
+    if (mode == 1) {
+      EXPECT_EQ(session.State().cookieJar, "; x=1; ");
+    }
+    EXPECT_EQ(session.GetResponseCookie("x"), "");  // the last response set none
+
+    const auto sent = server.Requests();
+    ASSERT_EQ(sent.size(), 2u);
+    // The system store is shared by the whole process and may hold more.
+    if (mode == 1) {
+      EXPECT_TRUE(sent[1].HasHeaderLine("Cookie:x=1")) << sent[1].head;
+    }
+    EXPECT_NE(sent[1].head.find("x=1"), std::string::npos) << sent[1].head;
+    for (const auto& request : {sent[0], sent[1], otherHost.Requests().back()}) {
+      EXPECT_EQ(request.CountHeaders("X-Other"), 0) << request.head;
+      EXPECT_EQ(request.head.find("q;"), std::string::npos) << request.head;
+    }
+    server.ForgetRequests();
+    otherHost.ForgetRequests();
+  }
+}
+
 }  // namespace
 }  // namespace vantorel

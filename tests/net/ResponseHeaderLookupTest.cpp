@@ -41,7 +41,7 @@ TEST(ResponseHeaderLookup, CollectsTheResponseCookies) {
       {"only a deleted one", ResponseHeaders({"Set-Cookie: a=deleted; path=/"}), ""},
       {"pair without name taken", ResponseHeaders({"Set-Cookie: flag; x"}), "flag"},
       {"no cookies", ResponseHeaders({"Server: y"}), ""},
-      {"no semicolon", ResponseHeaders({"Set-Cookie: a=1"}), ""},
+      {"no semicolon", ResponseHeaders({"Set-Cookie: a=1", "X-Other: q; r"}), "a=1"},
       {"no headers", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ResponseCookiesText(c.headers), c.cookies) << c.what;
@@ -66,8 +66,9 @@ TEST(ResponseHeaderLookup, FindsOneCookieValue) {
       {"deleted is a value", ResponseHeaders({"Set-Cookie: sid=deleted; path=/"}), "sid", "deleted"},
       {"first match counts", ResponseHeaders({"Set-Cookie: a=1;", "Set-Cookie: a=2;"}), "a", "1"},
       {"prefix of another name", ResponseHeaders({"Set-Cookie: ab=1;", "Set-Cookie: a=2;"}), "a", "2"},
-      {"value runs on to the next semicolon", ResponseHeaders({"Set-Cookie: a=1", "X: y; z"}), "a", "1\r\nX: y"},
-      {"no semicolon after it", ResponseHeaders({"Set-Cookie: a=1"}), "a", ""},
+      {"value ends at its line end", ResponseHeaders({"Set-Cookie: a=1", "X: y; z"}), "a", "1"},
+      {"value ends at a bare LF", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\nX: y; z\r\n", "a", "1"},
+      {"value ends with the text", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1", "a", "1"},
       {"empty value", ResponseHeaders({"Set-Cookie: a=; path=/"}), "a", ""},
       {"missing", ResponseHeaders({"Set-Cookie: a=1;"}), "b", ""},
       {"no headers", "", "a", ""},

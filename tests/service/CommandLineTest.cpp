@@ -43,5 +43,25 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
   EXPECT_TRUE(std::holds_alternative<UsageRequest>(ParseCommandLine({"--help"}, kHome, "/m")));
 }
 
+TEST(CommandLine, PrintsTheDataFolderItWouldUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    Environment environment;
+    std::string dataDir;
+  } cases[] = {
+      {{"--print-data-dir"}, kHome, "/home/ann/.local/share/vantorel"},
+      {{"--print-data-dir"}, {"/home/ann", "/xdg"}, "/xdg/vantorel"},
+      {{"--print-data-dir"}, {"/home/ann", "xdg"}, "/home/ann/.local/share/vantorel"},
+      {{"--print-data-dir", "--data", "/d"}, kHome, "/d"},
+      {{"--data", "/d", "--print-data-dir"}, {"", ""}, "/d"},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseCommandLine(c.arguments, c.environment, "/m");
+    ASSERT_TRUE(std::holds_alternative<DataDirRequest>(result)) << c.dataDir;
+    EXPECT_EQ(std::get<DataDirRequest>(result).dataDir, c.dataDir);
+  }
+  EXPECT_TRUE(std::holds_alternative<std::string>(ParseCommandLine({"--print-data-dir"}, {"", ""}, "/m")));
+}
+
 }  // namespace
 }  // namespace vantorel::service

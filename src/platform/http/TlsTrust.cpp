@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "base/DataFolder.h"
 #include "base/TextOps.h"
 
 namespace vantorel::http {
@@ -46,9 +47,8 @@ std::string TrustedBundlePath() {
 }
 
 std::string LocalServiceCaPath() {
-  std::string dataHome = Environment("XDG_DATA_HOME");
-  if (dataHome.empty()) dataHome = Environment("HOME") + "/.local/share";
-  return dataHome + "/vantorel/ca.pem";
+  const std::string folder = DataFolderOfThisUser();
+  return folder.empty() ? std::string() : folder + "/ca.pem";
 }
 
 void ApplyTrust(CURL* easy, std::string_view host) {

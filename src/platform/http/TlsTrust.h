@@ -14,7 +14,8 @@ bool IsLoopbackHost(std::string_view host);
 
 // $SSL_CERT_FILE when set and not empty, else the system bundle.
 std::string TrustedBundlePath();
-// $XDG_DATA_HOME/vantorel/ca.pem, or ~/.local/share/vantorel/ca.pem.
+// ca.pem in the local service's data folder (base/DataFolder.h); empty when
+// there is no such folder.
 std::string LocalServiceCaPath();
 
 // Sets libcurl's CA options for a request to `host`.

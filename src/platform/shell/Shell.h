@@ -29,4 +29,13 @@ inline constexpr std::int64_t kMaxWholeFileBytes = std::int64_t{1} << 31;
 // The whole content; empty when the file cannot be read or is 2 GiB or more.
 Bytes ReadWholeFile(const std::filesystem::path& path);
 
+// The systemd user unit of an installed local face service.
+inline constexpr char kServiceUnit[] = "vantorel-service.service";
+
+// When this program is installed with the service's user unit beside it
+// (<prefix>/lib/systemd/user), asks the user's service manager to start the
+// service and waits for its answer; true once the unit runs. False at once
+// for a program run from its build folder.
+bool StartInstalledService();
+
 }  // namespace vantorel::shell

@@ -4,6 +4,7 @@
 // container knows where its own origin lies in the window and converts.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <FL/Fl_Group.H>
 
@@ -25,8 +26,13 @@ class Container {
   }
 
   // Puts a control of a nested container on top of everything in this one;
-  // its place on the window stays.
-  void Raise(Fl_Widget& control) { group_.add(control); }
+  // its place on the window stays. FLTK repaints a changed control alone,
+  // which would paint it over a raised one, so a raised control is painted
+  // again whenever anything else in this container is (see RepaintRaised).
+  void Raise(Fl_Widget& control) {
+    group_.add(control);
+    raised_.push_back(&control);
+  }
 
   // The container's origin relative to the window.
   int originX() const { return originX_; }
@@ -37,10 +43,19 @@ class Container {
   Container(Fl_Group& group, int originX, int originY) : group_(group), originX_(originX), originY_(originY) {}
   ~Container() = default;
 
+  // For the container's draw(), before the children are drawn.
+  void RepaintRaised() {
+    if ((group_.damage() & FL_DAMAGE_CHILD) == 0) return;
+    for (Fl_Widget* control : raised_) {
+      if (control->visible()) control->damage(FL_DAMAGE_ALL);
+    }
+  }
+
  private:
   Fl_Group& group_;
   int originX_;
   int originY_;
+  std::vector<Fl_Widget*> raised_;  // owned by the group
 };
 
 }  // namespace vantorel::ui

@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
 
+#include "base/TextOps.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/ui/ToolkitInternal.h"
 
@@ -20,7 +21,8 @@ Fl_Boxtype BoxFor(Border border) {
   return FL_FLAT_BOX;
 }
 
-std::size_t Cp936Length(std::string_view utf8) { return FromUtf8(utf8).size(); }
+const Text kLineBreak = "\r\n";
+const Text kToolkitLineBreak = "\n";
 
 }  // namespace
 
@@ -37,9 +39,20 @@ EditBox::EditBox(Rect place, EditBoxLook look, std::optional<int> maxBytes)
   textsize(kDefaultFontSize);
 }
 
-Text EditBox::text() const { return FromUtf8(value()); }
+Text EditBox::text() const {
+  const Text text = FromUtf8(value());
+  return multiline() ? Replace(text, kToolkitLineBreak, kLineBreak) : text;
+}
 
-void EditBox::SetText(const Text& text) { value(ToUtf8(text).c_str()); }
+void EditBox::SetText(const Text& text) {
+  value(ToUtf8(multiline() ? Replace(text, kLineBreak, kToolkitLineBreak) : text).c_str());
+}
+
+// The length the text has once handed over, CR LF counted as two bytes.
+std::size_t EditBox::TextLength(std::string_view utf8) const {
+  const Text text = FromUtf8(utf8);
+  return multiline() ? Replace(text, kToolkitLineBreak, kLineBreak).size() : text.size();
+}
 
 int EditBox::handle(int event) {
   const int handled = Fl_Input::handle(event);
@@ -53,7 +66,7 @@ void EditBox::TrimInsertedOverflow() {
   std::string content = value();
   int cursor = position();
   bool trimmed = false;
-  while (Cp936Length(content) > static_cast<std::size_t>(*maxBytes_) && cursor > 0) {
+  while (TextLength(content) > static_cast<std::size_t>(*maxBytes_) && cursor > 0) {
     const char* start = content.c_str();
     const char* previous = fl_utf8back(start + cursor - 1, start, start + content.size());
     const int characterStart = static_cast<int>(previous - start);

@@ -1,7 +1,11 @@
 #pragma once
 // Single- and multi-line edit boxes. The text is CP936; the maximum length
-// counts CP936 bytes, as the service counts them, not characters.
+// counts CP936 bytes, as the service counts them, not characters. A line
+// break of a multi-line box is CR LF in its text, as the program's texts
+// write them; FLTK keeps a bare LF.
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include <FL/Fl_Input.H>
 
@@ -32,6 +36,8 @@ class EditBox : public Fl_Input {
 
  private:
   void TrimInsertedOverflow();
+  bool multiline() const { return input_type() == FL_MULTILINE_INPUT; }
+  std::size_t TextLength(std::string_view utf8) const;
 
   std::optional<int> maxBytes_;
 };

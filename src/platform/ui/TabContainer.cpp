@@ -14,6 +14,11 @@ TabPage::TabPage(Rect pageArea, const Text& caption, int originX, int originY)
   labelsize(kDefaultFontSize);
 }
 
+void TabPage::draw() {
+  RepaintRaised();
+  Fl_Group::draw();
+}
+
 TabContainer::TabContainer(Rect place) : Fl_Tabs(place.x, place.y, place.width, place.height) {
   end();
   box(FL_THIN_UP_BOX);

@@ -12,6 +12,9 @@ namespace vantorel::ui {
 class TabPage : public Fl_Group, public Container {
  public:
   TabPage(Rect pageArea, const Text& caption, int originX, int originY);
+
+ private:
+  void draw() override;
 };
 
 class TabContainer : public Fl_Tabs {

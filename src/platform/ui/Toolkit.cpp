@@ -3,6 +3,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
+#include "base/TextOps.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/ui/ToolkitInternal.h"
 
@@ -73,7 +74,8 @@ void RepaintArea(Fl_Widget& widget) {
 
 std::string LabelText(const Text& text) {
   std::string label;
-  for (char c : ToUtf8(text)) {
+  // FLTK breaks lines at a bare LF and would show the CR as "^M".
+  for (char c : ToUtf8(Replace(text, "\r\n", "\n"))) {
     if (c == '@') label += '@';
     label += c;
   }

@@ -10,6 +10,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ToolkitInternal.h"
 
+// FLTK's switch for not tying a modal window to the first one shown (set
+// in its X code, declared in none of its headers).
+extern int fl_disable_transient_for;
+
 namespace vantorel::ui {
 namespace {
 
@@ -18,9 +22,15 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 constexpr int kMinimumTextWidth = 160;
 
+// The message box belongs to no window: it keeps the whole program waiting
+// (modal) but is not made transient for the main window.
 void RunModal(Fl_Window& window) {
   window.set_modal();
+  const int tiedBefore = fl_disable_transient_for;
+  fl_disable_transient_for = 1;
   window.show();
+  fl_disable_transient_for = tiedBefore;
+  WriteTitleProperty(window);
   while (window.shown()) Fl::wait();
 }
 

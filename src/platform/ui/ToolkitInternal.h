@@ -9,6 +9,7 @@
 #include "platform/ui/Toolkit.h"
 
 class Fl_Widget;
+class Fl_Window;
 
 namespace vantorel::ui {
 
@@ -19,7 +20,13 @@ Fl_Font ToFlFont(FontFace face);
 // stacking order, so a control that lies under another never paints over it.
 void RepaintArea(Fl_Widget& widget);
 
-// FLTK reads '@' in labels as the start of a symbol; shown texts mean it literally.
+// Writes the window's caption as the X title property WM_NAME in a form that
+// says its encoding; FLTK's own writes it as Latin-1. Needed after every show
+// and every caption change.
+void WriteTitleProperty(Fl_Window& window);
+
+// FLTK reads '@' in labels as the start of a symbol; shown texts mean it
+// literally. A CR LF line break becomes FLTK's LF.
 std::string LabelText(const Text& text);
 
 }  // namespace vantorel::ui

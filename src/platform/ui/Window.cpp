@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 
 #include "platform/codepage/CodePage.h"
+#include "platform/ui/ToolkitInternal.h"
 
 namespace vantorel::ui {
 namespace {
@@ -27,10 +28,12 @@ Window::Window(Rect place, const Text& caption, const char* windowClass)
 void Window::SetCaption(const Text& caption) {
   caption_ = caption;
   copy_label(ToUtf8(caption).c_str());
+  WriteTitleProperty(*this);
 }
 
 void Window::Show() {
   show();
+  WriteTitleProperty(*this);
   wait_for_expose();
   Fl::flush();
   if (created_) created_();

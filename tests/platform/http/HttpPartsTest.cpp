@@ -124,6 +124,9 @@ TEST(TlsTrust, LoopbackHostsAndTrustFiles) {
   test::ScopedEnvironment home("HOME", "/home/u");
   EXPECT_EQ(TrustedBundlePath(), "/etc/ssl/certs/ca-certificates.crt");
   EXPECT_EQ(LocalServiceCaPath(), "/home/u/.local/share/vantorel/ca.pem");
+  // A relative XDG_DATA_HOME is ignored, as the service ignores it.
+  test::ScopedEnvironment relativeDataHome("XDG_DATA_HOME", "data");
+  EXPECT_EQ(LocalServiceCaPath(), "/home/u/.local/share/vantorel/ca.pem");
 }
 
 }  // namespace

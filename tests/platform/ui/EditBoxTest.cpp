@@ -31,6 +31,36 @@ TEST(EditBoxTest, TextIsCp936) {
   EXPECT_EQ(box.text(), FromUtf8("该人脸已存在"));
 }
 
+TEST(EditBoxTest, MultiLineBoxesBreakLinesWithCrLf) {
+  InitializeToolkit();
+  const struct {
+    const char* what;
+    Lines lines;
+    Text set;
+    std::string shown;
+    Text read;
+  } cases[] = {
+      {"CR LF shown as a line break", Lines::Multiple, "a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n"},
+      {"bare LF read back as CR LF", Lines::Multiple, "a\nb", "a\nb", "a\r\nb"},
+      {"bare CR left alone", Lines::Multiple, "a\rb", "a\rb", "a\rb"},
+      {"single line keeps its bytes", Lines::Single, "a\r\nb", "a\r\nb", "a\r\nb"},
+  };
+  for (const auto& c : cases) {
+    EditBox box({0, 0, 100, 60}, EditBoxLook{c.lines});
+    box.SetText(c.set);
+    EXPECT_EQ(std::string(box.value()), c.shown) << c.what;
+    EXPECT_EQ(box.text(), c.read) << c.what;
+  }
+}
+
+TEST(EditBoxTest, TypedLineBreaksCountTwoBytesAgainstTheLimit) {
+  InitializeToolkit();
+  EditBox box({0, 0, 100, 60}, EditBoxLook{Lines::Multiple}, 6);
+  Paste(box, "ab\ncd\nef");
+  EXPECT_EQ(std::string(box.value()), "ab\ncd");
+  EXPECT_EQ(box.text(), "ab\r\ncd");
+}
+
 TEST(EditBoxTest, PastingIsCutAtTheByteLimit) {
   struct Case {
     std::string pasted;
