@@ -1,6 +1,7 @@
 #pragma once
 // A text on a transparent background: colour, font, left or right aligned,
-// centred vertically and clipped to its place.
+// centred vertically (a text of several lines from the top) and clipped to
+// its place.
 #include <FL/Fl_Box.H>
 
 #include "base/Text.h"
@@ -24,6 +25,9 @@ class Label : public Fl_Box {
   void SetText(const Text& text);
   Colour colour() const { return look_.colour; }
   const LabelLook& look() const { return look_; }
+
+ protected:
+  void draw() override;
 
  private:
   Text text_;
