@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "service/DescriptorIndex.h"
+#include "service/DistanceScorer.h"
 #include "service/FaceLibrary.h"
 #include "service/LibraryManager.h"
 #include "support/TestEnvironment.h"
@@ -13,15 +14,7 @@
 namespace vantorel::service {
 namespace {
 
-// Scores are 100 minus the distance, so a test can read them.
-class DistanceScorer : public FaceRecognizer {
- public:
-  FaceDescription Describe(const Bytes&, QualityControl) const override { return {}; }
-  double Distance(const Descriptor&, const Descriptor&) const override { return 0; }
-  std::size_t DescriptorSize() const override { return 2; }
-  double Score(double distance) const override { return 100 - distance; }
-  double SameFaceDistance() const override { return 0; }
-};
+using testing::DistanceScorer;
 
 class DescriptorIndexTest : public ::testing::Test {
  protected:
@@ -47,7 +40,7 @@ class DescriptorIndexTest : public ::testing::Test {
   DescriptorIndex index{2};
   FaceLibrary library{*db, index};
   LibraryManager manager{*db, index};
-  DistanceScorer scorer;
+  DistanceScorer scorer{2};
 };
 
 TEST_F(DescriptorIndexTest, SearchesSeeEveryChangeAtOnce) {
