@@ -21,7 +21,116 @@ std::optional<Utf8Lead> ReadLead(unsigned char lead) {
   return std::nullopt;
 }
 
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendCodePoint(std::u16string& out, char32_t codePoint) {
+  if (codePoint < 0x10000) {
+    out += static_cast<char16_t>(codePoint);
+  } else if (codePoint <= 0x10FFFF) {
+    codePoint -= 0x10000;
+    out += static_cast<char16_t>(0xD800 | (codePoint >> 10));
+    out += static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF));
+  } else {
+    out += kReplacement;
+  }
+}
+
+// How many continuation bytes follow a well-formed `lead`, and the range the
+// first of them must lie in (which rules out overlong forms and surrogates).
+struct StrictLead {
+  int continuations;
+  unsigned char low, high;
+};
+
+StrictLead ClassifyStrictLead(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
+  if (lead == 0xE0) return {2, 0xA0, 0xBF};
+  if (lead == 0xED) return {2, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {2, 0x80, 0xBF};
+  if (lead == 0xF0) return {3, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {3, 0x80, 0xBF};
+  if (lead == 0xF4) return {3, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+std::u16string ReadStrict(std::string_view bytes) {
+  std::u16string wide;
+  wide.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[pos++]);
+    if (lead < 0x80) {
+      wide += static_cast<char16_t>(lead);
+      continue;
+    }
+    const StrictLead kind = ClassifyStrictLead(lead);
+    char32_t cp = lead & (0x3F >> kind.continuations);
+    int taken = 0;
+    for (; taken < kind.continuations && pos < bytes.size(); ++taken, ++pos) {
+      const auto byte = static_cast<unsigned char>(bytes[pos]);
+      const unsigned char low = taken == 0 ? kind.low : 0x80;
+      const unsigned char high = taken == 0 ? kind.high : 0xBF;
+      if (byte < low || byte > high) break;
+      cp = (cp << 6) | (byte & 0x3F);
+    }
+    if (kind.continuations == 0 || taken < kind.continuations)
+      wide += kReplacement;
+    else
+      AppendCodePoint(wide, cp);
+  }
+  return wide;
+}
+
+// The engine may hold up to 4-byte forms (code points made by its 32-bit
+// String.fromCharCode).
+std::u16string ReadEngine(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = ReadLead(static_cast<unsigned char>(bytes[at++]));
+    if (!lead) {
+      out += kReplacement;
+      continue;
+    }
+    char32_t codePoint = lead->value;
+    int taken = 0;
+    while (taken < lead->continuations && at < bytes.size() &&
+           (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) {
+      codePoint = (codePoint << 6) | (static_cast<unsigned char>(bytes[at++]) & 0x3F);
+      ++taken;
+    }
+    if (taken < lead->continuations)
+      out += kReplacement;
+    else
+      AppendCodePoint(out, codePoint);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes, Utf8Reading reading) {
+  return reading == Utf8Reading::Strict ? ReadStrict(bytes) : ReadEngine(bytes);
+}
+
+std::string Utf16ToUtf8(std::u16string_view wide, Utf8Writing writing) {
+  std::string bytes;
+  bytes.reserve(wide.size() * 3);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t cp = wide[i];
+    const bool standard = writing == Utf8Writing::Standard;
+    if (standard && IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1]))
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    else if (standard && (IsHighSurrogate(wide[i]) || IsLowSurrogate(wide[i])))
+      cp = kReplacement;
+    AppendUtf8(bytes, cp);
+  }
+  return bytes;
+}
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 building blocks shared by the code-page layer and the local service.
+// The one UTF-8 codec of the program: checking, and converting from and to
+// UTF-16 for the code-page layer, the script engine's text and the service.
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,24 @@ namespace vantorel {
 bool IsValidUtf8(std::string_view text);
 
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+enum class Utf8Reading {
+  // Well-formed UTF-8 only; one U+FFFD per maximal invalid part.
+  Strict,
+  // The script engine's own text (CESU-8): surrogates encoded on their own
+  // and any 1- to 4-byte form are taken; a byte that starts no form, or a
+  // form cut short, gives U+FFFD.
+  Engine,
+};
+std::u16string Utf8ToUtf16(std::string_view bytes, Utf8Reading reading = Utf8Reading::Strict);
+
+enum class Utf8Writing {
+  // A surrogate pair becomes one 4-byte form; a lone surrogate U+FFFD.
+  Standard,
+  // Each UTF-16 unit on its own, surrogates included (CESU-8), as the
+  // script engine keeps its strings.
+  Engine,
+};
+std::string Utf16ToUtf8(std::u16string_view wide, Utf8Writing writing = Utf8Writing::Standard);
 
 }  // namespace vantorel
