@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <cstring>
 
 #include "service/Certificates.h"
 #include "service/Database.h"
 #include "service/FaceEndpoints.h"
 #include "service/FaceLibrary.h"
+#include "service/HttpServer.h"
 #include "service/ServiceRoutes.h"
 #include "service/TokenEndpoint.h"
 #include "service/recognition/FaceRecognizer.h"
@@ -19,7 +18,7 @@ namespace vantorel::service {
 
 struct FaceService::Parts {
   Parts(std::unique_ptr<Database> database, std::unique_ptr<FaceRecognizer> faceRecognizer, Clock clock,
-        LogSink sink, const CertificateFiles& certificates)
+        LogSink sink, std::size_t faceThreads)
       : db(std::move(database)),
         tokens(*db),
         library(*db),
@@ -27,7 +26,9 @@ struct FaceService::Parts {
         tokenEndpoint(tokens, clock),
         faceEndpoints(tokens, library, *recognizer, clock),
         log(std::move(sink)),
-        server(certificates.serverCertificate.c_str(), certificates.serverKey.c_str()) {}
+        routes(tokenEndpoint, faceEndpoints),
+        server(ConnectionServices{routes, faceWork, log, openConnections}),
+        faceWork(faceThreads, faceThreads * kFaceWorkQueuedPerThread) {}
 
   std::unique_ptr<Database> db;
   TokenStore tokens;
@@ -36,7 +37,11 @@ struct FaceService::Parts {
   TokenEndpoint tokenEndpoint;
   FaceEndpoints faceEndpoints;
   RequestLog log;
-  httplib::SSLServer server;
+  ServiceRoutes routes;
+  std::atomic<std::size_t> openConnections = 0;
+  HttpServer server;
+  // Last, so it is gone first: its jobs hand their replies to the server's threads.
+  WorkPool faceWork;
 };
 
 namespace {
@@ -70,12 +75,8 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   auto db = Database::Open(settings.dataDir + "/faces.db", error);
   if (!db) return nullptr;
   auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(clock), std::move(log),
-                                       *certificates);
-  if (!parts->server.is_valid()) {
-    error = "cannot set up TLS with " + certificates->serverCertificate;
-    return nullptr;
-  }
-  InstallRoutes(parts->server, parts->tokenEndpoint, parts->faceEndpoints, parts->log);
+                                       settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
+  if (!parts->server.UseCertificate(certificates->serverCertificate, certificates->serverKey, error)) return nullptr;
   return std::unique_ptr<FaceService>(new FaceService(settings, std::move(parts), certificates->caCertificate));
 }
 
@@ -85,34 +86,16 @@ FaceService::FaceService(ServiceSettings settings, std::unique_ptr<Parts> parts,
 FaceService::~FaceService() { Stop(); }
 
 bool FaceService::Bind(std::string& error) {
-  httplib::Server& server = parts_->server;
-  if (settings_.port == 0) {
-    port_ = server.bind_to_any_port(settings_.host);
-  } else if (server.bind_to_port(settings_.host, settings_.port)) {
-    port_ = settings_.port;
-  }
-  if (port_ <= 0) {
-    port_ = 0;
-    error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
-    return false;
-  }
-  return true;
+  port_ = parts_->server.Bind(settings_.host, settings_.port, error);
+  return port_ > 0;
 }
 
-void FaceService::Run() {
-  running_ = true;
-  if (!stopRequested_) parts_->server.listen_after_bind();
-  running_ = false;
-}
+void FaceService::Run() { parts_->server.Run(kConnectionThreads); }
 
-// A stop that came before the server was up would be lost, so wait for it
-// to come up first.
-void FaceService::Stop() {
-  stopRequested_ = true;
-  while (running_ && !parts_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  parts_->server.stop();
-}
+void FaceService::Stop() { parts_->server.Stop(); }
 
 TokenStore& FaceService::tokens() { return parts_->tokens; }
+
+WorkPool& FaceService::faceWork() { return parts_->faceWork; }
 
 }  // namespace vantorel::service
