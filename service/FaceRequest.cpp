@@ -124,15 +124,17 @@ Bytes ReadPicture(MemberReader& reader) {
   return std::move(*picture);
 }
 
-std::optional<JsonValue> ParseBody(std::string_view body) {
-  auto utf8 = BodyToUtf8(body);
-  if (!utf8) return std::nullopt;
-  auto root = ParseJson(*utf8);
-  if (!root || !root->isObject()) return std::nullopt;
-  return root;
-}
-
 const RequestProblem kNotAnObject{ServiceError::MissingParameter, "request body is not a JSON object"};
+const RequestProblem kNotUtf8{ServiceError::ParameterFormat, "request body text is not UTF-8"};
+
+std::variant<JsonValue, RequestProblem> ParseBody(std::string_view body) {
+  auto utf8 = BodyToUtf8(body);
+  // Bytes that are no text at all stay a body that is no JSON object.
+  if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : kNotAnObject;
+  auto root = ParseJson(*utf8);
+  if (!root || !root->isObject()) return kNotAnObject;
+  return std::move(*root);
+}
 
 }  // namespace
 
@@ -143,9 +145,9 @@ bool IsValidId(std::string_view id) {
 }
 
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
-  const auto root = ParseBody(body);
-  if (!root) return kNotAnObject;
-  MemberReader reader(*root);
+  const auto parsed = ParseBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<JsonValue>(parsed));
   reader.RequireAll({"image", "image_type", "group_id_list"});
   SearchRequest request;
   request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
@@ -157,9 +159,9 @@ std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view 
 }
 
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {
-  const auto root = ParseBody(body);
-  if (!root) return kNotAnObject;
-  MemberReader reader(*root);
+  const auto parsed = ParseBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<JsonValue>(parsed));
   reader.RequireAll({"image", "image_type", "group_id", "user_id"});
   AddUserRequest request;
   request.groupId = reader.Required("group_id");

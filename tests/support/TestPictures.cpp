@@ -110,7 +110,19 @@ Bytes EncodePng(const RgbPixels& pixels) {
   return png;
 }
 
-Bytes EncodeJpeg(const RgbPixels& pixels, int quality) {
+namespace {
+
+std::vector<jpeg_scan_info> OneCoefficientPerScan() {
+  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int component = 0; component < 3; ++component)
+    for (int coefficient = 1; coefficient < 64; ++coefficient)
+      script.push_back({1, {component, 0, 0, 0}, coefficient, coefficient, 0, 0});
+  return script;
+}
+
+}  // namespace
+
+Bytes EncodeJpeg(const RgbPixels& pixels, int quality, JpegScans scans) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -124,6 +136,12 @@ Bytes EncodeJpeg(const RgbPixels& pixels, int quality) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  const std::vector<jpeg_scan_info> script = OneCoefficientPerScan();
+  if (scans == JpegScans::Progressive) jpeg_simple_progression(&info);
+  if (scans == JpegScans::OneCoefficientPerScan) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.width) * 3);
   while (info.next_scanline < info.image_height) {
