@@ -124,9 +124,16 @@ TEST_F(HostileClientsTest, BodiesWithoutOrBeyondALengthAreRefusedAtOnce) {
 TEST_F(HostileClientsTest, AFullFaceQueueIsAnsweredAtOnceWith503) {
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
-  int taken = 0;
-  while (service.service().faceWork().TrySubmit([released] { released.wait(); })) ++taken;
-  ASSERT_GT(taken, 1);
+  // The pool's one thread busy first, so the queue's room cannot change under the test.
+  std::promise<void> running;
+  ASSERT_TRUE(service.service().faceWork().TrySubmit([released, &running] {
+    running.set_value();
+    released.wait();
+  }));
+  running.get_future().wait();
+  int queued = 0;
+  while (service.service().faceWork().TrySubmit([released] { released.wait(); })) ++queued;
+  ASSERT_GT(queued, 0);
 
   const std::string token = service.AccessToken();
   const std::string reply = Exchange("POST " + std::string(kSearchPath) + token +
