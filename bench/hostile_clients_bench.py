@@ -114,8 +114,13 @@ class Holders:
                             return
                         if kind == "slow":
                             s.sendall(b"X-Slow-%d: x\r\n" % line)
-                        elif s.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b"":
-                            break
+                        else:
+                            s.setblocking(False)
+                            try:
+                                if s.recv(1) == b"":
+                                    break
+                            except ssl.SSLWantReadError:
+                                pass
             except (OSError, ssl.SSLError):
                 self.stop.wait(0.2)
 
