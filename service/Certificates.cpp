@@ -133,6 +133,10 @@ std::optional<Identity> MakeAuthority() {
                        kCaDays,
                        {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
                         {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                        // Its key can sign for this machine's loopback names and nothing else.
+                        {NID_name_constraints,
+                         "critical,permitted;DNS:localhost,permitted;IP:127.0.0.1/255.255.255.255,"
+                         "permitted;IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
                         {NID_subject_key_identifier, "hash"},
                         {NID_authority_key_identifier, "keyid:always"}}},
                       nullptr);

@@ -54,9 +54,9 @@ Bytes ReadPicture(MemberReader& reader) {
 }  // namespace
 
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
-  const auto root = ParseRequestBody(body);
-  if (!root) return kNotAnObject;
-  MemberReader reader(*root);
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<JsonValue>(parsed));
   reader.RequireAll({"image", "image_type", "group_id_list"});
   SearchRequest request;
   request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
@@ -68,9 +68,9 @@ std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view 
 }
 
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {
-  const auto root = ParseRequestBody(body);
-  if (!root) return kNotAnObject;
-  MemberReader reader(*root);
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<JsonValue>(parsed));
   reader.RequireAll({"image", "image_type", "group_id", "user_id"});
   AddUserRequest request;
   request.groupId = reader.RequiredId("group_id");

@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <cstring>
 
 #include "service/Certificates.h"
 #include "service/Database.h"
 #include "service/FaceEndpoints.h"
 #include "service/FaceLibrary.h"
+#include "service/HttpServer.h"
 #include "service/LibraryEndpoints.h"
 #include "service/LibraryManager.h"
 #include "service/ServiceRoutes.h"
@@ -21,7 +20,7 @@ namespace vantorel::service {
 
 struct FaceService::Parts {
   Parts(std::unique_ptr<Database> database, std::unique_ptr<FaceRecognizer> faceRecognizer, Clock clock,
-        LogSink sink, const CertificateFiles& certificates)
+        LogSink sink, std::size_t faceThreads)
       : db(std::move(database)),
         tokens(*db),
         recognizer(std::move(faceRecognizer)),
@@ -32,7 +31,9 @@ struct FaceService::Parts {
         libraryManager(*db, index),
         libraryEndpoints(tokens, libraryManager, clock),
         log(std::move(sink)),
-        server(certificates.serverCertificate.c_str(), certificates.serverKey.c_str()) {}
+        routes(tokenEndpoint, faceEndpoints, libraryEndpoints),
+        server(ConnectionServices{routes, faceWork, log, openConnections}),
+        faceWork(faceThreads, faceThreads * kFaceWorkQueuedPerThread) {}
 
   std::unique_ptr<Database> db;
   TokenStore tokens;
@@ -44,7 +45,11 @@ struct FaceService::Parts {
   LibraryManager libraryManager;
   LibraryEndpoints libraryEndpoints;
   RequestLog log;
-  httplib::SSLServer server;
+  ServiceRoutes routes;
+  std::atomic<std::size_t> openConnections = 0;
+  HttpServer server;
+  // Last, so it is gone first: its jobs hand their replies to the server's threads.
+  WorkPool faceWork;
 };
 
 namespace {
@@ -78,16 +83,12 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   auto db = Database::Open(settings.dataDir + "/faces.db", error);
   if (!db) return nullptr;
   auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(clock), std::move(log),
-                                       *certificates);
+                                       settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
   if (!parts->index.Load(*parts->db)) {
     error = "cannot read the face library in " + settings.dataDir + "/faces.db";
     return nullptr;
   }
-  if (!parts->server.is_valid()) {
-    error = "cannot set up TLS with " + certificates->serverCertificate;
-    return nullptr;
-  }
-  InstallRoutes(parts->server, parts->tokenEndpoint, parts->faceEndpoints, parts->libraryEndpoints, parts->log);
+  if (!parts->server.UseCertificate(certificates->serverCertificate, certificates->serverKey, error)) return nullptr;
   return std::unique_ptr<FaceService>(new FaceService(settings, std::move(parts), certificates->caCertificate));
 }
 
@@ -97,36 +98,18 @@ FaceService::FaceService(ServiceSettings settings, std::unique_ptr<Parts> parts,
 FaceService::~FaceService() { Stop(); }
 
 bool FaceService::Bind(std::string& error) {
-  httplib::Server& server = parts_->server;
-  if (settings_.port == 0) {
-    port_ = server.bind_to_any_port(settings_.host);
-  } else if (server.bind_to_port(settings_.host, settings_.port)) {
-    port_ = settings_.port;
-  }
-  if (port_ <= 0) {
-    port_ = 0;
-    error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
-    return false;
-  }
-  return true;
+  port_ = parts_->server.Bind(settings_.host, settings_.port, error);
+  return port_ > 0;
 }
 
-void FaceService::Run() {
-  running_ = true;
-  if (!stopRequested_) parts_->server.listen_after_bind();
-  running_ = false;
-}
+void FaceService::Run() { parts_->server.Run(kConnectionThreads); }
 
-// A stop that came before the server was up would be lost, so wait for it
-// to come up first.
-void FaceService::Stop() {
-  stopRequested_ = true;
-  while (running_ && !parts_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  parts_->server.stop();
-}
+void FaceService::Stop() { parts_->server.Stop(); }
 
 TokenStore& FaceService::tokens() { return parts_->tokens; }
 
 FaceLibrary& FaceService::library() { return parts_->library; }
+
+WorkPool& FaceService::faceWork() { return parts_->faceWork; }
 
 }  // namespace vantorel::service

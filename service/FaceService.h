@@ -1,7 +1,6 @@
 #pragma once
 // The whole local face service: data folder, certificates, database,
 // recognizer and the HTTPS server with its routes.
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "service/RequestLog.h"
 #include "service/ServiceSettings.h"
 #include "service/TokenStore.h"
+#include "service/WorkPool.h"
 
 namespace vantorel::service {
 
@@ -37,6 +37,8 @@ class FaceService {
   TokenStore& tokens();
   // The face library, for tests that plant faces no picture would give.
   FaceLibrary& library();
+  // The face work pool, for tests that fill it.
+  WorkPool& faceWork();
 
  private:
   struct Parts;
@@ -46,8 +48,6 @@ class FaceService {
   std::unique_ptr<Parts> parts_;
   std::string caCertificatePath_;
   int port_ = 0;
-  std::atomic<bool> running_ = false;
-  std::atomic<bool> stopRequested_ = false;
 };
 
 }  // namespace vantorel::service

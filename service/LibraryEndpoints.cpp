@@ -85,9 +85,12 @@ const std::vector<Endpoint>& Endpoints() {
 
 }  // namespace
 
-std::vector<std::string> LibraryEndpoints::Paths() {
-  std::vector<std::string> paths;
-  for (const Endpoint& endpoint : Endpoints()) paths.push_back(std::string(kPrefix) + std::string(endpoint.name));
+const std::vector<std::string>& LibraryEndpoints::Paths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> all;
+    for (const Endpoint& endpoint : Endpoints()) all.push_back(std::string(kPrefix) + std::string(endpoint.name));
+    return all;
+  }();
   return paths;
 }
 

@@ -18,7 +18,7 @@ class LibraryEndpoints {
       : tokens_(tokens), library_(library), clock_(std::move(clock)) {}
 
   // The paths Handle answers, e.g. "/rest/2.0/face/v3/faceset/group/add".
-  static std::vector<std::string> Paths();
+  static const std::vector<std::string>& Paths();
 
   EndpointReply Handle(std::string_view path, std::string_view accessToken, std::string_view body);
 

@@ -50,9 +50,10 @@ void ReadMember(MemberReader& reader, LibraryMember member, LibraryRequest& requ
 
 std::variant<LibraryRequest, RequestProblem> ParseLibraryRequest(std::string_view body,
                                                                  const std::vector<LibraryMember>& members) {
-  const auto root = ParseRequestBody(body);
-  if (!root) return kNotAnObject;
-  MemberReader reader(*root);
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  const JsonValue& root = std::get<JsonValue>(parsed);
+  MemberReader reader(root);
   // Missing members are reported before malformed ones, whatever their order.
   for (LibraryMember member : members)
     for (std::string_view name : NamesOf(member))

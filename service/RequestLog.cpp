@@ -3,17 +3,9 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <optional>
 
 namespace vantorel::service {
 namespace {
-
-struct RequestInProgress {
-  std::optional<std::chrono::steady_clock::time_point> start;
-  std::string outcome;
-};
-
-thread_local RequestInProgress current;
 
 constexpr std::size_t kMaxLoggedPath = 200;
 
@@ -34,20 +26,12 @@ LogSink StandardErrorSink() {
   };
 }
 
-void RequestLog::Begin() {
-  current.start = std::chrono::steady_clock::now();
-  current.outcome.clear();
-}
-
-void RequestLog::NoteOutcome(std::string outcome) { current.outcome = std::move(outcome); }
-
-void RequestLog::Finish(std::string_view method, std::string_view path, int status) {
-  const auto now = std::chrono::steady_clock::now();
+void RequestLog::Write(std::string_view method, std::string_view path, int status, std::string_view outcome,
+                       std::chrono::steady_clock::time_point start) {
   const long long milliseconds =
-      current.start ? std::chrono::duration_cast<std::chrono::milliseconds>(now - *current.start).count() : 0;
-  sink_(FormatLine(std::chrono::system_clock::now(), method, path, status,
-                   current.outcome.empty() ? std::string_view("-") : current.outcome, milliseconds));
-  current = {};
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  sink_(FormatLine(std::chrono::system_clock::now(), method, path, status, outcome.empty() ? "-" : outcome,
+                   milliseconds));
 }
 
 std::string RequestLog::FormatLine(std::chrono::system_clock::time_point when, std::string_view method,

@@ -7,14 +7,20 @@
 
 namespace vantorel::service {
 
-const RequestProblem kNotAnObject{ServiceError::MissingParameter, "request body is not a JSON object"};
+namespace {
 
-std::optional<JsonValue> ParseRequestBody(std::string_view body) {
+const RequestProblem kNotAnObject{ServiceError::MissingParameter, "request body is not a JSON object"};
+const RequestProblem kNotUtf8{ServiceError::ParameterFormat, "request body text is not UTF-8"};
+
+}  // namespace
+
+std::variant<JsonValue, RequestProblem> ParseRequestBody(std::string_view body) {
   auto utf8 = BodyToUtf8(body);
-  if (!utf8) return std::nullopt;
+  // Bytes that are no text at all stay a body that is no JSON object.
+  if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : kNotAnObject;
   auto root = ParseJson(*utf8);
-  if (!root || !root->isObject()) return std::nullopt;
-  return root;
+  if (!root || !root->isObject()) return kNotAnObject;
+  return std::move(*root);
 }
 
 bool IsValidId(std::string_view id) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "service/JsonValue.h"
 #include "service/ServiceError.h"
@@ -16,11 +17,9 @@ struct RequestProblem {
   std::string message;
 };
 
-// The problem of a body that is no JSON object.
-extern const RequestProblem kNotAnObject;
-
-// The body's JSON object; nothing when the body is no JSON object.
-std::optional<JsonValue> ParseRequestBody(std::string_view body);
+// The body's JSON object, or why there is none: a body that is no JSON
+// object, or text that mixes UTF-8 with bytes that are not.
+std::variant<JsonValue, RequestProblem> ParseRequestBody(std::string_view body);
 
 // Group and user ids: 1 to 48 ASCII letters, digits and underscores.
 bool IsValidId(std::string_view id);

@@ -1,104 +1,98 @@
 #include "service/ServiceRoutes.h"
 
+#include "service/FormFields.h"
 #include "service/JsonWriter.h"
-#include "service/ServiceSettings.h"
 
 namespace vantorel::service {
 namespace {
 
-constexpr const char* kJsonType = "application/json;charset=utf-8";
+constexpr std::string_view kTokenPath = "/oauth/2.0/token";
+constexpr std::string_view kSearchPath = "/rest/2.0/face/v3/search";
+constexpr std::string_view kAddUserPath = "/rest/2.0/face/v3/faceset/user/add";
 
-void Answer(httplib::Response& response, const EndpointReply& reply, RequestLog& log) {
-  response.status = reply.httpStatus;
-  response.set_content(reply.body, kJsonType);
-  log.NoteOutcome(reply.outcome);
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A parameter from the query, else from a posted form.
+std::string Parameter(const HttpRequest& request, std::string_view name) {
+  std::string value = FieldValue(request.query, name);
+  if (value.empty() && StartsWith(request.contentType, "application/x-www-form-urlencoded"))
+    value = FieldValue(request.body, name);
+  return value;
 }
 
-TokenRequest TokenRequestOf(const httplib::Request& request) {
-  return {request.get_param_value("grant_type"), request.get_param_value("client_id"),
-          request.get_param_value("client_secret")};
+HttpReply FromEndpoint(EndpointReply reply) { return {reply.httpStatus, std::move(reply.body), {}, std::move(reply.outcome)}; }
+
+HttpReply TokenRoute(TokenEndpoint& token, const HttpRequest& request) {
+  HttpReply reply = FromEndpoint(token.Handle(
+      {Parameter(request, "grant_type"), Parameter(request, "client_id"), Parameter(request, "client_secret")}));
+  reply.headers = {{"Cache-Control", "no-store"}, {"Pragma", "no-cache"}};
+  return reply;
 }
 
-// The body is read raw, whatever Content-Type says: JSON sent as a form must
-// not be parsed as form fields.
+// The body is taken raw, whatever Content-Type says: JSON sent as a form
+// must not be parsed as form fields. A multipart form is no JSON body, so
+// the endpoint sees an empty one.
 template <class Endpoint>
-httplib::Server::HandlerWithContentReader FaceRoute(RequestLog& log, Endpoint endpoint) {
-  return [&log, endpoint](const httplib::Request& request, httplib::Response& response,
-                          const httplib::ContentReader& readContent) {
-    std::string body;
-    std::size_t received = 0;
-    // The library checks only a declared length. A body a little too large
-    // is read to its end so the client hears 413; a flood is cut off.
-    const auto collect = [&body, &received](const char* data, std::size_t size) {
-      received += size;
-      if (received <= kMaxBodyBytes) body.append(data, size);
-      return received <= 2 * kMaxBodyBytes;
-    };
-    // A multipart form is no JSON body: its parts are read and dropped, and
-    // the endpoint sees an empty body.
-    const auto dropParts = [&received](const char*, std::size_t size) {
-      received += size;
-      return received <= 2 * kMaxBodyBytes;
-    };
-    const bool complete = request.is_multipart_form_data()
-                              ? readContent([](const httplib::MultipartFormData&) { return true; }, dropParts)
-                              : readContent(collect);
-    if (received > kMaxBodyBytes) response.status = 413;
-    if (!complete || received > kMaxBodyBytes) {
-      // An oversized declared length has set 413 already; anything else is malformed.
-      if (response.status < 400) response.status = 400;
-      return;
-    }
-    Answer(response, endpoint(request.get_param_value("access_token"), body), log);
+std::function<HttpReply(const HttpRequest&)> FaceRoute(Endpoint endpoint) {
+  return [endpoint](const HttpRequest& request) {
+    const bool multipart = StartsWith(request.contentType, "multipart/form-data");
+    return FromEndpoint(endpoint(FieldValue(request.query, "access_token"),
+                                 multipart ? std::string_view() : std::string_view(request.body)));
   };
 }
 
-// Replies the library makes itself (unknown path, body too large, malformed
-// request) get a JSON body too.
-void DescribeHttpError(httplib::Response& response) {
-  if (!response.body.empty()) return;
-  std::string_view error = "bad_request", description = "the request could not be read";
-  if (response.status >= 500) error = "server_error", description = "the request could not be handled";
-  if (response.status == 404) error = "not_found", description = "no such endpoint";
-  if (response.status == 413) error = "request_too_large", description = "request bodies are limited to 10 MB";
-  JsonWriter json;
-  json.BeginObject().Key("error").String(error).Key("error_description").String(description).EndObject();
-  response.set_content(json.text(), kJsonType);
+struct ErrorText {
+  std::string_view error;
+  std::string_view description;
+};
+
+ErrorText ErrorTextOf(int status) {
+  switch (status) {
+    case 404: return {"not_found", "no such endpoint"};
+    case 411: return {"length_required", "a request body needs a Content-Length"};
+    case 413: return {"request_too_large", "request bodies are limited to 10 MB"};
+    case 431: return {"request_header_too_large", "request heads are limited to 100 lines and 64 KB"};
+    case 503: return {"service_busy", "the face service is busy; try again in a moment"};
+    default: break;
+  }
+  if (status >= 500) return {"server_error", "the request could not be handled"};
+  return {"bad_request", "the request could not be read"};
 }
 
 }  // namespace
 
-void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library,
-                   RequestLog& log) {
-  const auto tokenHandler = [&token, &log](const httplib::Request& request, httplib::Response& response) {
-    Answer(response, token.Handle(TokenRequestOf(request)), log);
-    response.set_header("Cache-Control", "no-store");
-    response.set_header("Pragma", "no-cache");
+ServiceRoutes::ServiceRoutes(TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library) {
+  const auto tokenRoute = [&token](const HttpRequest& request) { return TokenRoute(token, request); };
+  routes_ = {
+      {"GET", kTokenPath, RouteWork::Quick, tokenRoute},
+      {"POST", kTokenPath, RouteWork::Quick, tokenRoute},
+      {"POST", kSearchPath, RouteWork::Face,
+       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Search(accessToken, body); })},
+      {"POST", kAddUserPath, RouteWork::Face,
+       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.AddUser(accessToken, body); })},
   };
-  server.Get("/oauth/2.0/token", tokenHandler);
-  server.Post("/oauth/2.0/token", tokenHandler);
-  server.Post("/rest/2.0/face/v3/search", FaceRoute(log, [&faces](std::string_view token, std::string_view body) {
-                return faces.Search(token, body);
-              }));
-  server.Post("/rest/2.0/face/v3/faceset/user/add",
-              FaceRoute(log, [&faces](std::string_view token, std::string_view body) {
-                return faces.AddUser(token, body);
-              }));
+  // The library's changes wait for the disk: on the work pool, not where
+  // requests are read.
   for (const std::string& path : LibraryEndpoints::Paths())
-    server.Post(path, FaceRoute(log, [&library, path](std::string_view token, std::string_view body) {
-                  return library.Handle(path, token, body);
-                }));
+    routes_.push_back({"POST", path, RouteWork::Face,
+                       FaceRoute([&library, path](std::string_view accessToken, std::string_view body) {
+                         return library.Handle(path, accessToken, body);
+                       })});
+}
 
-  server.set_payload_max_length(kMaxBodyBytes);
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  server.set_pre_routing_handler([&log](const httplib::Request&, httplib::Response&) {
-    log.Begin();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& response) { DescribeHttpError(response); });
-  server.set_logger([&log](const httplib::Request& request, const httplib::Response& response) {
-    log.Finish(request.method, request.path, response.status);
-  });
+const Route* ServiceRoutes::Find(std::string_view method, std::string_view path) const {
+  for (const Route& route : routes_)
+    if (route.method == method && route.path == path) return &route;
+  return nullptr;
+}
+
+HttpReply TransportErrorReply(int status) {
+  const ErrorText text = ErrorTextOf(status);
+  JsonWriter json;
+  json.BeginObject().Key("error").String(text.error).Key("error_description").String(text.description).EndObject();
+  HttpReply reply{status, json.text(), {}, std::string(text.error)};
+  if (status == 503) reply.headers = {{"Retry-After", "1"}};
+  return reply;
 }
 
 }  // namespace vantorel::service

@@ -10,10 +10,13 @@ struct ServiceSettings {
   int port = 8443;  // 0: any free port
   std::string dataDir;
   std::string modelDir;
+  std::size_t faceThreads = 0;  // threads for the face work; 0: one per core
 };
 
 // Request bodies above this size are refused with HTTP 413.
 inline constexpr std::size_t kMaxBodyBytes = 10 * 1024 * 1024;
-inline constexpr std::size_t kWorkerThreads = 8;
+// Threads that carry every connection's reading and writing; waiting
+// clients hold none of them.
+inline constexpr std::size_t kConnectionThreads = 2;
 
 }  // namespace vantorel::service

@@ -20,7 +20,18 @@ void JpegErrorExit(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-void JpegSilence(j_common_ptr, int) {}
+// libjpeg warns about corrupt or missing data and goes on with grey or
+// repeated blocks (a truncated file comes out with its lower part grey):
+// such a picture is refused like a broken one. Trace messages stay silent.
+void JpegWarningIsFailure(j_common_ptr info, int level) {
+  if (level < 0) JpegErrorExit(info);
+}
+
+// Called as the data is read, scan by scan; a progressive file that repeats
+// scans without end is stopped here rather than decoded at many times the cost.
+void LimitScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) JpegErrorExit(info);
+}
 
 // CMYK and YCCK pictures (print workflows) come out as CMYK; libjpeg turns
 // every other colour space into RGB itself.
@@ -40,15 +51,23 @@ void CmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width, bool invert
   }
 }
 
+// Its own frame, so the lease's temporaries are gone before libjpeg can jump.
+bool LeasePixels(RgbImage& image, std::int64_t width, std::int64_t height) {
+  auto lease = ReserveSize(width, height);
+  if (lease) image.lease = std::move(*lease);
+  return lease.has_value();
+}
+
 // Kept out of DecodeJpeg's frame so nothing with a destructor lives between
 // setjmp and a possible longjmp; what it fills belongs to the caller.
-bool ReadJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, const Bytes& data, RgbImage& image,
-              std::vector<JSAMPLE>& cmykRow) {
+bool ReadJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, jpeg_progress_mgr& progress, const Bytes& data,
+              RgbImage& image, std::vector<JSAMPLE>& cmykRow) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
+  info.progress = &progress;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!AcceptableSize(info.image_width, info.image_height)) return false;
+  if (!LeasePixels(image, info.image_width, info.image_height)) return false;
   const bool cmyk = IsCmyk(info);
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
@@ -73,11 +92,13 @@ std::optional<RgbImage> DecodeJpeg(const Bytes& data) {
   auto image = std::make_unique<RgbImage>();
   auto errors = std::make_unique<JpegErrorManager>();
   auto info = std::make_unique<jpeg_decompress_struct>();
+  auto progress = std::make_unique<jpeg_progress_mgr>();
   std::vector<JSAMPLE> cmykRow;
   info->err = jpeg_std_error(&errors->base);
   errors->base.error_exit = JpegErrorExit;
-  errors->base.emit_message = JpegSilence;
-  const bool ok = ReadJpeg(*info, *errors, data, *image, cmykRow);
+  errors->base.emit_message = JpegWarningIsFailure;
+  progress->progress_monitor = LimitScans;
+  const bool ok = ReadJpeg(*info, *errors, *progress, data, *image, cmykRow);
   jpeg_destroy_decompress(info.get());
   if (!ok) return std::nullopt;
   return std::move(*image);

@@ -10,12 +10,14 @@
 namespace vantorel {
 namespace picture {
 
-bool AcceptableSize(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width * height <= kMaxPicturePixels;
+std::optional<PixelLease> ReserveSize(std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0 || width * height > kMaxPicturePixels) return std::nullopt;
+  return ReservePixels(width * height);
 }
 
-RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba) {
-  RgbImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba, PixelLease lease) {
+  RgbImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3),
+                 std::move(lease)};
   std::uint8_t* out = image.pixels.data();
   for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i, rgba += 4, out += 3) {
     const int alpha = rgba[3];

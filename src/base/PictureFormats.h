@@ -1,6 +1,7 @@
 #pragma once
 // One decoder per picture format, behind DecodePicture. Each refuses a
-// picture over kMaxPicturePixels before it allocates the pixels.
+// picture over kMaxPicturePixels, or past the pixel budget, before it
+// allocates the pixels.
 #include <cstdint>
 #include <optional>
 
@@ -8,10 +9,12 @@
 
 namespace vantorel::picture {
 
-bool AcceptableSize(std::int64_t width, std::int64_t height);
+// A lease on the picture's pixels when its size is acceptable and fits in
+// the process's budget, nothing otherwise.
+std::optional<PixelLease> ReserveSize(std::int64_t width, std::int64_t height);
 
 // RGB of RGBA pixels, their transparent parts laid on white.
-RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba);
+RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba, PixelLease lease);
 
 std::optional<RgbImage> DecodeJpeg(const Bytes& data);
 std::optional<RgbImage> DecodePng(const Bytes& data);

@@ -79,7 +79,7 @@ int ExifOrientation(const Bytes& data) {
 RgbImage Upright(RgbImage image, int orientation) {
   if (orientation < 2 || orientation > 8) return image;
   const bool swapsSides = orientation >= 5;
-  RgbImage upright{swapsSides ? image.height : image.width, swapsSides ? image.width : image.height, {}};
+  RgbImage upright{swapsSides ? image.height : image.width, swapsSides ? image.width : image.height, {}, image.lease};
   upright.pixels.resize(image.pixels.size());
   const SourceMap map = MapFor(orientation, image.width, image.height);
   // Steps through the source, in bytes, for one pixel to the right and one row down of the result.

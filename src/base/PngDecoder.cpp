@@ -8,7 +8,8 @@ std::optional<RgbImage> DecodePng(const Bytes& data) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-  if (!AcceptableSize(png.width, png.height)) {
+  auto lease = ReserveSize(png.width, png.height);
+  if (!lease) {
     png_image_free(&png);
     return std::nullopt;
   }
@@ -19,12 +20,13 @@ std::optional<RgbImage> DecodePng(const Bytes& data) {
   const int width = static_cast<int>(png.width);
   const int height = static_cast<int>(png.height);
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+  // libpng warns about damaged or missing data and carries on with made-up pixels.
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) || (png.warning_or_error & PNG_IMAGE_WARNING)) {
     png_image_free(&png);
     return std::nullopt;
   }
-  if (alpha) return LaidOnWhite(width, height, pixels.data());
-  return RgbImage{width, height, std::move(pixels)};
+  if (alpha) return LaidOnWhite(width, height, pixels.data(), std::move(*lease));
+  return RgbImage{width, height, std::move(pixels), std::move(*lease)};
 }
 
 }  // namespace vantorel::picture

@@ -54,14 +54,49 @@ TEST(PictureDecoderTest, RefusesWhatItCannotDecode) {
   for (const Bytes& data : cases) EXPECT_FALSE(DecodePicture(data)) << data.size();
 }
 
-TEST(PictureDecoderTest, TruncatedJpegBodyDoesNotCrash) {
-  Bytes jpeg = EncodeJpeg(Gradient(64, 64));
-  jpeg.resize(jpeg.size() / 2);
-  // libjpeg pads a truncated scan; either result is fine as long as it is safe.
-  const auto picture = DecodePicture(jpeg);
-  if (picture) {
-    EXPECT_EQ(picture->pixels.size(), 64u * 64u * 3u);
+// libjpeg and libpng pad missing data with grey and only warn; a picture
+// with a part made up must not be taken for the real one.
+TEST(PictureDecoderTest, RefusesTruncatedAndDamagedPictures) {
+  const Bytes jpeg = EncodeJpeg(Gradient(64, 64));
+  const Bytes png = EncodePng(Gradient(64, 64));
+  Bytes damagedPng = png;
+  damagedPng[damagedPng.size() - 20] ^= 0x55;  // inside the image data: its checksum fails
+  const struct {
+    const char* what;
+    Bytes data;
+  } cases[] = {
+      {"first half of a JPEG", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+      {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2)},
+      {"first half of a PNG", Bytes(png.begin(), png.begin() + png.size() / 2)},
+      {"PNG with damaged image data", damagedPng},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(DecodePicture(c.data)) << c.what;
+  ASSERT_TRUE(DecodePicture(jpeg));
+  ASSERT_TRUE(DecodePicture(png));
+}
+
+TEST(PictureDecoderTest, ProgressiveJpegsAreTakenUpToTheScanLimit) {
+  const auto usual = DecodePicture(EncodeJpeg(Gradient(48, 32), 90, test::JpegScans::Progressive));
+  ASSERT_TRUE(usual);
+  EXPECT_EQ(usual->width, 48);
+  EXPECT_FALSE(DecodePicture(EncodeJpeg(Gradient(48, 32), 90, test::JpegScans::OneCoefficientPerScan)));
+}
+
+TEST(PictureDecoderTest, PicturesPastTheProcesssPixelBudgetAreRefusedUntilItFrees) {
+  const Bytes small = EncodeJpeg(Gradient(64, 64));
+  const std::int64_t before = PixelsInFlight();
+  {
+    const auto taken = ReservePixels(kPixelsInFlightBudget - before - 64 * 64 + 1);
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(DecodePicture(small));
+    EXPECT_FALSE(DecodePicture(EncodePng(Gradient(64, 64))));
   }
+  const auto decoded = DecodePicture(small);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
+  // Copies share their original's lease; the pixels count once until the last goes.
+  std::optional<RgbImage> copy = decoded;
+  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
 }
 
 TEST(PictureDecoderTest, RefusesOversizedPictures) {

@@ -43,6 +43,22 @@ bool Trusted(const std::string& path, const std::string& caPath, const std::stri
   return trusted;
 }
 
+// The permitted subtrees of the CA's name constraints; -1 without any, or
+// when it also names excluded ones.
+int PermittedNames(const std::string& caPath) {
+  FILE* file = std::fopen(caPath.c_str(), "r");
+  X509* ca = file ? PEM_read_X509(file, nullptr, nullptr, nullptr) : nullptr;
+  auto* constraints = ca ? static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(ca, NID_name_constraints, nullptr, nullptr))
+                         : nullptr;
+  const int permitted = constraints && !constraints->excludedSubtrees
+                            ? sk_GENERAL_SUBTREE_num(constraints->permittedSubtrees)
+                            : -1;
+  NAME_CONSTRAINTS_free(constraints);
+  X509_free(ca);
+  if (file) std::fclose(file);
+  return permitted;
+}
+
 TEST(Certificates, FirstStartMakesACaAndALoopbackServerCertificate) {
   TemporaryDirectory folder;
   std::string error;
@@ -55,6 +71,7 @@ TEST(Certificates, FirstStartMakesACaAndALoopbackServerCertificate) {
   EXPECT_EQ(ModeOf(folder.path() + "/ca-key.pem"), 0600u);
   EXPECT_EQ(ModeOf(files->serverKey), 0600u);
   EXPECT_EQ(ModeOf(files->caCertificate), 0644u);
+  EXPECT_EQ(PermittedNames(files->caCertificate), 3);
 }
 
 TEST(Certificates, LaterStartsKeepWhatIsValidAndRemakeWhatIsNot) {

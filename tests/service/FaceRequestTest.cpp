@@ -35,6 +35,29 @@ TEST(FaceRequest, ReadsABodyInTheChineseCodePage) {
   EXPECT_EQ(std::get<AddUserRequest>(parsed).userInfo, "张三");
 }
 
+// A body is UTF-8, or GB18030 when nothing in it is UTF-8; damaged UTF-8 is
+// refused rather than re-read as GB18030 and stored garbled.
+TEST(FaceRequest, Utf8WithInvalidBytesIsRefusedNotReadAsTheChineseCodePage) {
+  const struct {
+    const char* what;
+    std::string userInfo;
+  } refused[] = {
+      {"UTF-8 then C0 AF", "M\xC3\xBCller Jos\xC3\xA9 \xE5\xBC\xA0\xE4\xB8\x89\xC0\xAF"},
+      {"one stray byte after UTF-8", "\xE5\xBC\xA0\xFF"},
+      {"GBK beside UTF-8", "\xD5\xC5\xC8\xFD \xC3\xBC"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = ParseAddUserRequest(AddTemplate(c.userInfo));
+    ASSERT_TRUE(std::holds_alternative<RequestProblem>(parsed));
+    EXPECT_EQ(std::get<RequestProblem>(parsed).error, ServiceError::ParameterFormat);
+    EXPECT_NE(std::get<RequestProblem>(parsed).message.find("not UTF-8"), std::string::npos);
+  }
+  const auto gbk = ParseAddUserRequest(AddTemplate("M\xA8\xB9" "ller \xD5\xC5\xC8\xFD"));
+  ASSERT_TRUE(std::holds_alternative<AddUserRequest>(gbk));
+  EXPECT_EQ(std::get<AddUserRequest>(gbk).userInfo, "Müller 张三");
+}
+
 TEST(FaceRequest, ReadsSearchesWithGroupListsAndOptions) {
   const auto parsed = ParseSearchRequest(JsonBody(
       {{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "test,girl,test,star"}, {"max_user_num", "3"}}));

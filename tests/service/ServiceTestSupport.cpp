@@ -53,8 +53,9 @@ std::string TokenQuery(const std::string& grantType) {
          "&client_secret=" + std::string(kClientSecret);
 }
 
-RunningService::RunningService(const std::string& dataDir) {
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads) {
   ServiceSettings settings;
+  settings.faceThreads = faceThreads;
   settings.port = 0;
   settings.dataDir = dataDir;
   settings.modelDir = VANTOREL_FACE_MODEL_DIR;

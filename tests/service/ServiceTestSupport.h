@@ -46,8 +46,8 @@ std::string TokenQuery(const std::string& grantType = "client_credentials");
 class RunningService {
  public:
   // Starts on 127.0.0.1 with a free port and the build's face recognition
-  // weights; `dataDir` is made when missing.
-  explicit RunningService(const std::string& dataDir);
+  // weights; `dataDir` is made when missing. `faceThreads` 0: one per core.
+  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0);
   ~RunningService();
 
   bool started() const { return service_ != nullptr; }

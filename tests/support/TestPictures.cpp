@@ -1,7 +1,5 @@
 #include "support/TestPictures.h"
 
-#include "base/PictureEncoder.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include <jpeglib.h>
 #include <openssl/evp.h>
 #include <png.h>
 
@@ -111,8 +110,52 @@ Bytes EncodePng(const RgbPixels& pixels) {
   return png;
 }
 
-Bytes EncodeJpeg(const RgbPixels& pixels, int quality) {
-  return vantorel::EncodeJpeg(RgbImage{pixels.width, pixels.height, pixels.rgb}, quality);
+namespace {
+
+std::vector<jpeg_scan_info> OneCoefficientPerScan() {
+  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int component = 0; component < 3; ++component)
+    for (int coefficient = 1; coefficient < 64; ++coefficient)
+      script.push_back({1, {component, 0, 0, 0}, coefficient, coefficient, 0, 0});
+  return script;
+}
+
+}  // namespace
+
+Bytes EncodeJpeg(const RgbPixels& pixels, int quality, JpegScans scans) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(pixels.width);
+  info.image_height = static_cast<JDIMENSION>(pixels.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  const std::vector<jpeg_scan_info> script = OneCoefficientPerScan();
+  if (scans == JpegScans::Progressive) jpeg_simple_progression(&info);
+  if (scans == JpegScans::OneCoefficientPerScan) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.width) * 3);
+  while (info.next_scanline < info.image_height) {
+    // libjpeg takes rows as writable pointers; a copy keeps the pixels const.
+    const auto* start = &pixels.rgb[static_cast<std::size_t>(info.next_scanline) * row.size()];
+    std::copy(start, start + row.size(), row.begin());
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes jpeg(buffer, buffer + size);
+  std::free(buffer);
+  return jpeg;
 }
 
 Bytes MakeGradientPng(int width, int height) { return EncodePng(Gradient(width, height)); }

@@ -41,7 +41,11 @@ struct RgbPixels {
 };
 
 Bytes EncodePng(const RgbPixels& pixels);
-Bytes EncodeJpeg(const RgbPixels& pixels, int quality = 90);
+// Progressive: libjpeg's usual script of ten scans. OneCoefficientPerScan:
+// a valid but extreme script, one AC coefficient of one component per scan
+// (190 scans), as a decoder's scan limit would meet it.
+enum class JpegScans { Baseline, Progressive, OneCoefficientPerScan };
+Bytes EncodeJpeg(const RgbPixels& pixels, int quality = 90, JpegScans scans = JpegScans::Baseline);
 
 // A smooth left-to-right grey ramp: a picture with no face in it.
 Bytes MakeGradientPng(int width, int height);

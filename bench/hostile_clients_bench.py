@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The local service under hostile and heavy use, on 127.0.0.1 only:
+  bench/hostile_clients_bench.py BUILD_DIR [FACE_PHOTO]
+Starts vantorel-service on a free loopback port with a throw-away data folder
+and prints, each from bounded loops:
+ 1. p99 of a normal search alone, and with 64 slow-header and 64 idle
+    connections held open (reopened as the service closes them);
+ 2. 16 clients searching at once: p50, p99 and errors; 4 clients: searches/s;
+ 3. the service's memory growth while 8 header floods run at once;
+ 4. its peak memory with 8 decompression bombs (8192x8192 PNGs of 80 KB) at
+    once, and a normal search's time meanwhile."""
+import base64, json, os, socket, ssl, struct, subprocess, sys, tempfile, threading, time, zlib
+
+BUILD = os.path.abspath(sys.argv[1])
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PHOTO = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, ".cache/face-api/samples/sample1.jpg")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+DATA = tempfile.mkdtemp(prefix="vantorel-bench-")
+PORT = free_port()
+SERVICE = subprocess.Popen([os.path.join(BUILD, "service/vantorel-service"), "--listen", f"127.0.0.1:{PORT}",
+                            "--data", DATA], stderr=subprocess.DEVNULL)
+for _ in range(300):
+    if os.path.exists(os.path.join(DATA, "ca.pem")):
+        try:
+            socket.create_connection(("127.0.0.1", PORT), 1).close()
+            break
+        except OSError:
+            pass
+    time.sleep(0.1)
+TLS = ssl.create_default_context(cafile=os.path.join(DATA, "ca.pem"))
+
+
+def tls_socket(timeout=60):
+    raw = socket.create_connection(("127.0.0.1", PORT), timeout)
+    return TLS.wrap_socket(raw, server_hostname="localhost")
+
+
+def exchange(request):
+    with tls_socket() as s:
+        s.sendall(request)
+        reply = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+    return int(reply[9:12]) if reply.startswith(b"HTTP/1.1 ") else 0, reply.split(b"\r\n\r\n", 1)[-1]
+
+
+def post(path, body):
+    return exchange(b"POST %s HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\nContent-Type: application/json\r\n"
+                    b"Content-Length: %d\r\n\r\n%s" % (path.encode(), len(body), body))
+
+
+def service_memory(field):
+    with open(f"/proc/{SERVICE.pid}/status") as status:
+        for line in status:
+            if line.startswith(field):
+                return int(line.split()[1]) // 1024
+
+
+status, body = exchange(b"GET /oauth/2.0/token?grant_type=client_credentials&client_id=%s&client_secret=%s "
+                        b"HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n" %
+                        (os.environ.get("VANTOREL_CLIENT_ID", "Tq7mKd2RvB9zLw4NcF6pHs3J").encode(),
+                         os.environ.get("VANTOREL_CLIENT_SECRET", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u").encode()))
+TOKEN = json.loads(body)["access_token"]
+PICTURE = base64.b64encode(open(PHOTO, "rb").read()).decode()
+post(f"/rest/2.0/face/v3/faceset/user/add?access_token={TOKEN}",
+     json.dumps({"image": PICTURE, "image_type": "BASE64", "group_id": "bench", "user_id": "one"}).encode())
+SEARCH = json.dumps({"image": PICTURE, "image_type": "BASE64", "group_id_list": "bench"}).encode()
+
+
+def search():
+    start = time.monotonic()
+    status, body = post(f"/rest/2.0/face/v3/search?access_token={TOKEN}", SEARCH)
+    ok = status == 200 and json.loads(body).get("error_code") == 0
+    return time.monotonic() - start, ok
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(p / 100 * len(ordered)))]
+
+
+def searches(count):
+    return [search()[0] for _ in range(count)]
+
+
+class Holders:
+    """Connections that send a header line every 3 s, or nothing after the handshake."""
+
+    def __init__(self, slow, idle):
+        self.stop = threading.Event()
+        self.threads = [threading.Thread(target=self.hold, args=(kind,)) for kind in ["slow"] * slow + ["idle"] * idle]
+        for t in self.threads:
+            t.start()
+        time.sleep(2)
+
+    def hold(self, kind):
+        while not self.stop.is_set():
+            try:
+                with tls_socket(5) as s:
+                    if kind == "slow":
+                        s.sendall(b"POST /rest/2.0/face/v3/search HTTP/1.1\r\n")
+                    for line in range(100):
+                        if self.stop.wait(3):
+                            return
+                        if kind == "slow":
+                            s.sendall(b"X-Slow-%d: x\r\n" % line)
+                        else:
+                            s.setblocking(False)
+                            try:
+                                if s.recv(1) == b"":
+                                    break
+                            except ssl.SSLWantReadError:
+                                pass
+            except (OSError, ssl.SSLError):
+                self.stop.wait(0.2)
+
+    def close(self):
+        self.stop.set()
+        for t in self.threads:
+            t.join()
+
+
+def concurrent(clients, per_client=None, seconds=None):
+    times, errors, lock = [], [0], threading.Lock()
+    end = time.monotonic() + (seconds or 0)
+
+    def client():
+        done = 0
+        while (per_client and done < per_client) or (seconds and time.monotonic() < end):
+            elapsed, ok = search()
+            done += 1
+            with lock:
+                times.append(elapsed)
+                errors[0] += not ok
+
+    threads = [threading.Thread(target=client) for _ in range(clients)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return times, errors[0]
+
+
+def flood():
+    try:
+        with tls_socket(20) as s:
+            s.sendall(b"GET /oauth/2.0/token HTTP/1.1\r\n")
+            for _ in range(4_000_000 // 1000):
+                s.sendall(b"X-Flood: aaaaaaaaaaaaaaaa\r\n" * 1000)
+    except (OSError, ssl.SSLError):
+        pass
+
+
+def png_bomb(side=8192):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = zlib.compress((b"\0" + b"\0" * side * 3) * side, 9)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+
+
+try:
+    searches(3)
+    alone = searches(60)
+    holders = Holders(64, 64)
+    crowded = searches(60)
+    holders.close()
+    print(f"search p99 alone {percentile(alone, 99) * 1000:.0f} ms, with 64 slow-header + 64 idle connections "
+          f"{percentile(crowded, 99) * 1000:.0f} ms (ratio {percentile(crowded, 99) / percentile(alone, 99):.2f})")
+
+    times, errors = concurrent(16, per_client=6)
+    print(f"16 clients: p50 {percentile(times, 50) * 1000:.0f} ms, p99 {percentile(times, 99) * 1000:.0f} ms "
+          f"(ratio {percentile(times, 99) / percentile(times, 50):.2f}), errors {errors} of {len(times)}")
+    times, errors = concurrent(4, seconds=15)
+    print(f"4 clients: {len(times) / 15:.1f} searches/s, errors {errors}")
+
+    before = service_memory("VmRSS")
+    floods = [threading.Thread(target=flood) for _ in range(8)]
+    for t in floods:
+        t.start()
+    for t in floods:
+        t.join()
+    time.sleep(1)
+    print(f"8 header floods: memory {before} MB -> {service_memory('VmRSS')} MB, peak {service_memory('VmHWM')} MB")
+
+    bomb = json.dumps({"image": base64.b64encode(png_bomb()).decode(), "image_type": "BASE64",
+                       "group_id_list": "bench"}).encode()
+    usual = percentile(searches(10), 50)
+    bombs = [threading.Thread(target=post, args=(f"/rest/2.0/face/v3/search?access_token={TOKEN}", bomb))
+             for _ in range(8)]
+    for t in bombs:
+        t.start()
+    time.sleep(0.2)
+    during, ok = search()
+    for t in bombs:
+        t.join()
+    print(f"8 decompression bombs ({len(bomb) // 1024} KB bodies): peak memory {service_memory('VmHWM')} MB; "
+          f"a search meanwhile {during * 1000:.0f} ms (ok: {ok}) against {usual * 1000:.0f} ms usually")
+finally:
+    SERVICE.terminate()
+    SERVICE.wait()
+    subprocess.run(["rm", "-rf", DATA])
