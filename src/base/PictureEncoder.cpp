@@ -9,7 +9,7 @@ namespace vantorel {
 
 // libjpeg's default error handler exits only on misuse (sizes, states) that
 // the checks here rule out; writing to memory cannot fail otherwise.
-Bytes EncodeJpeg(const RgbImage& image, int quality) {
+Bytes EncodeJpeg(const RgbImage& image, int quality, const JpegSettings& adjust) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3)
     return {};
@@ -26,6 +26,7 @@ Bytes EncodeJpeg(const RgbImage& image, int quality) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (adjust) adjust(info);
   jpeg_start_compress(&info, TRUE);
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
   while (info.next_scanline < info.image_height) {

@@ -1,5 +1,7 @@
 #include "support/TestPictures.h"
 
+#include "base/PictureEncoder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -123,39 +125,15 @@ std::vector<jpeg_scan_info> OneCoefficientPerScan() {
 }  // namespace
 
 Bytes EncodeJpeg(const RgbPixels& pixels, int quality, JpegScans scans) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(pixels.width);
-  info.image_height = static_cast<JDIMENSION>(pixels.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
   const std::vector<jpeg_scan_info> script = OneCoefficientPerScan();
-  if (scans == JpegScans::Progressive) jpeg_simple_progression(&info);
-  if (scans == JpegScans::OneCoefficientPerScan) {
-    info.scan_info = script.data();
-    info.num_scans = static_cast<int>(script.size());
-  }
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.width) * 3);
-  while (info.next_scanline < info.image_height) {
-    // libjpeg takes rows as writable pointers; a copy keeps the pixels const.
-    const auto* start = &pixels.rgb[static_cast<std::size_t>(info.next_scanline) * row.size()];
-    std::copy(start, start + row.size(), row.begin());
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  const auto adjust = [&](jpeg_compress_struct& info) {
+    if (scans == JpegScans::Progressive) jpeg_simple_progression(&info);
+    if (scans == JpegScans::OneCoefficientPerScan) {
+      info.scan_info = script.data();
+      info.num_scans = static_cast<int>(script.size());
+    }
+  };
+  return vantorel::EncodeJpeg(RgbImage{pixels.width, pixels.height, pixels.rgb}, quality, adjust);
 }
 
 Bytes MakeGradientPng(int width, int height) { return EncodePng(Gradient(width, height)); }
