@@ -1,5 +1,5 @@
 #pragma once
-// Random values and digests from OpenSSL.
+// Random values, digests and Base64 from OpenSSL.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +12,8 @@ std::string RandomHex(std::size_t bytes);
 // A random integer that a JSON number holds exactly (below 2^53).
 std::int64_t RandomJsonSafeInteger();
 std::string Sha256Hex(std::string_view data);
+// Standard Base64 with padding.
+std::string Base64Encode(std::string_view data);
 // Compares in time independent of where the texts differ.
 bool SecretsEqual(std::string_view a, std::string_view b);
 

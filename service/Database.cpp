@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <string>
+
 namespace vantorel::service {
 namespace {
 
@@ -32,6 +35,14 @@ CREATE TABLE IF NOT EXISTS tokens(
   token_hash TEXT PRIMARY KEY,
   expires INTEGER NOT NULL);
 )sql";
+
+// Changes to the first schema, in order; the database's user_version counts
+// those made. Each runs in the transaction that records it.
+constexpr const char* kMigrations[] = {
+    // Thumbnails of the faces, kept for listing them; faces stored before
+    // have none.
+    "ALTER TABLE faces ADD COLUMN thumbnail BLOB",
+};
 
 }  // namespace
 
@@ -105,8 +116,10 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
   sqlite3_busy_timeout(raw, 5000);
   // WAL with full syncs: a committed registration survives a killed process
   // and a lost machine alike.
+  // secure_delete: what is deleted is overwritten in the file, not only unlinked.
   const bool ready = db->Execute("PRAGMA journal_mode=WAL") && db->Execute("PRAGMA synchronous=FULL") &&
-                     db->Execute("PRAGMA foreign_keys=ON") && db->Execute(kSchema);
+                     db->Execute("PRAGMA foreign_keys=ON") && db->Execute("PRAGMA secure_delete=ON") &&
+                     db->Execute(kSchema) && db->Migrate();
   if (!ready) {
     error = "cannot prepare " + path + ": " + sqlite3_errmsg(raw);
     return nullptr;
@@ -116,9 +129,25 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
+bool Database::Migrate() {
+  auto version = Prepare("PRAGMA user_version");
+  if (!version.Step()) return false;
+  for (auto done = static_cast<std::size_t>(version.Integer(0)); done < std::size(kMigrations); ++done) {
+    Transaction transaction(*this);
+    const std::string record = "PRAGMA user_version=" + std::to_string(done + 1);
+    if (!transaction.started() || !Execute(kMigrations[done]) || !Execute(record.c_str()) || !transaction.Commit())
+      return false;
+  }
+  return true;
+}
+
+bool Database::ForgetDeleted() { return Execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
+
 bool Database::Execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+std::int64_t Database::Changes() const { return sqlite3_changes64(db_); }
 
 Transaction::Transaction(Database& db) : db_(db), started_(db.Execute("BEGIN IMMEDIATE")) {}
 

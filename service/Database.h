@@ -53,12 +53,18 @@ class Database {
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
   bool Execute(const char* sql);
   std::int64_t LastInsertId() const;
+  // Rows that changed in the last statement.
+  std::int64_t Changes() const;
+  // Moves the write-ahead log into the file and empties it, so that what was
+  // deleted (overwritten in the file) leaves no copy in the log either.
+  bool ForgetDeleted();
 
   // Held for every use of the connection, and across a whole transaction.
   std::mutex& mutex() { return mutex_; }
 
  private:
   explicit Database(sqlite3* db) : db_(db) {}
+  bool Migrate();
 
   sqlite3* db_;
   std::mutex mutex_;

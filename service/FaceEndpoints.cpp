@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/PictureEncoder.h"
 #include "service/Crypto.h"
 #include "service/FaceMatching.h"
 #include "service/FaceReply.h"
@@ -11,22 +12,9 @@
 namespace vantorel::service {
 namespace {
 
-EndpointReply Failure(ServiceError error, std::string_view message, std::int64_t now) {
-  return {200, ErrorReply(error, message, now), std::to_string(CodeOf(error))};
-}
-
-EndpointReply Failure(ServiceError error, std::int64_t now) { return Failure(error, DefaultMessageOf(error), now); }
-
-EndpointReply Success(std::string body) { return {200, std::move(body), "0"}; }
-
-std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, std::int64_t now) {
-  switch (tokens.Check(token, now)) {
-    case TokenState::Valid: return std::nullopt;
-    case TokenState::Expired: return ServiceError::TokenExpired;
-    case TokenState::Unknown: return ServiceError::TokenInvalid;
-  }
-  return ServiceError::TokenInvalid;
-}
+// Thumbnails are the upright face the descriptor saw, 150 pixels square:
+// small enough to list many, sharp enough to tell a wrong face.
+constexpr int kThumbnailQuality = 80;
 
 std::optional<ServiceError> FaceProblem(FaceStatus status) {
   switch (status) {
@@ -67,8 +55,9 @@ EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_v
   auto& request = std::get<AddUserRequest>(parsed);
   const FaceDescription face = recognizer_.Describe(request.picture, request.quality);
   if (auto problem = FaceProblem(face.status)) return Failure(*problem, now);
-  const NewFace newFace{request.groupId, request.userId, std::move(request.userInfo), FaceTokenOf(request.picture),
-                        face.descriptor, face.location, now};
+  const NewFace newFace{request.groupId,  request.userId, std::move(request.userInfo),
+                        FaceTokenOf(request.picture), face.descriptor, face.location,
+                        now,              EncodeJpeg(face.face, kThumbnailQuality)};
   const auto isSameFace = [&](const Descriptor& held) {
     return recognizer_.Distance(held, face.descriptor) < recognizer_.SameFaceDistance();
   };
@@ -78,9 +67,7 @@ EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_v
     case AddOutcome::UserFull: return Failure(ServiceError::UserFaceLimit, now);
     case AddOutcome::StorageFailed: break;
   }
-  EndpointReply failure = Failure(ServiceError::Internal, "the face could not be stored", now);
-  failure.httpStatus = 500;
-  return failure;
+  return StorageFailure("the face could not be stored", now);
 }
 
 }  // namespace vantorel::service

@@ -58,8 +58,8 @@ bool FaceLibrary::InsertFace(std::int64_t user, const NewFace& face) {
   const FaceLocation& at = face.location;
   const bool inserted =
       db_.Prepare(
-             "INSERT INTO faces(user_id, face_token, left, top, width, height, rotation, created) "
-             "VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
+             "INSERT INTO faces(user_id, face_token, left, top, width, height, rotation, created, thumbnail) "
+             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
           .Bind(1, user)
           .Bind(2, face.faceToken)
           .Bind(3, at.left)
@@ -68,6 +68,7 @@ bool FaceLibrary::InsertFace(std::int64_t user, const NewFace& face) {
           .Bind(6, at.height)
           .Bind(7, static_cast<std::int64_t>(at.rotation))
           .Bind(8, face.created)
+          .BindBlob(9, face.thumbnail.data(), face.thumbnail.size())
           .Run();
   if (!inserted) return false;
   const std::string blob = DescriptorBlob(face.descriptor);

@@ -22,6 +22,7 @@ struct NewFace {
   Descriptor descriptor;
   FaceLocation location;
   std::int64_t created = 0;  // seconds since the epoch
+  Bytes thumbnail;           // JPEG of the face, for listing it
 };
 
 enum class AddOutcome { Added, AlreadyRegistered, UserFull, StorageFailed };

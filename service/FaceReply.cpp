@@ -21,12 +21,14 @@ JsonWriter ReplyHead(ServiceError error, std::string_view message, std::int64_t 
 
 }  // namespace
 
+JsonWriter SuccessHead(std::int64_t now) { return ReplyHead(ServiceError::None, DefaultMessageOf(ServiceError::None), now); }
+
 std::string ErrorReply(ServiceError error, std::string_view message, std::int64_t now) {
   return ReplyHead(error, message, now).Null().EndObject().text();
 }
 
 std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>& users, std::int64_t now) {
-  JsonWriter json = ReplyHead(ServiceError::None, DefaultMessageOf(ServiceError::None), now);
+  JsonWriter json = SuccessHead(now);
   json.BeginObject().Key("face_token").String(faceToken).Key("user_list").BeginArray();
   for (const UserMatch& user : users) {
     json.BeginObject()
@@ -40,7 +42,7 @@ std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>
 }
 
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, std::int64_t now) {
-  JsonWriter json = ReplyHead(ServiceError::None, DefaultMessageOf(ServiceError::None), now);
+  JsonWriter json = SuccessHead(now);
   json.BeginObject()
       .Key("face_token").String(faceToken)
       .Key("location").BeginObject()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "service/RequestReading.h"
 #include "service/ServiceError.h"
 #include "service/recognition/FaceRecognizer.h"
 
@@ -32,15 +33,7 @@ struct AddUserRequest {
   QualityControl quality = QualityControl::None;
 };
 
-struct RequestProblem {
-  ServiceError error;
-  std::string message;
-};
-
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body);
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body);
-
-// Group and user ids: 1 to 48 ASCII letters, digits and underscores.
-bool IsValidId(std::string_view id);
 
 }  // namespace vantorel::service

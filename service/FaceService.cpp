@@ -11,6 +11,8 @@
 #include "service/Database.h"
 #include "service/FaceEndpoints.h"
 #include "service/FaceLibrary.h"
+#include "service/LibraryEndpoints.h"
+#include "service/LibraryManager.h"
 #include "service/ServiceRoutes.h"
 #include "service/TokenEndpoint.h"
 #include "service/recognition/FaceRecognizer.h"
@@ -26,6 +28,8 @@ struct FaceService::Parts {
         recognizer(std::move(faceRecognizer)),
         tokenEndpoint(tokens, clock),
         faceEndpoints(tokens, library, *recognizer, clock),
+        libraryManager(*db),
+        libraryEndpoints(tokens, libraryManager, clock),
         log(std::move(sink)),
         server(certificates.serverCertificate.c_str(), certificates.serverKey.c_str()) {}
 
@@ -35,6 +39,8 @@ struct FaceService::Parts {
   std::unique_ptr<FaceRecognizer> recognizer;
   TokenEndpoint tokenEndpoint;
   FaceEndpoints faceEndpoints;
+  LibraryManager libraryManager;
+  LibraryEndpoints libraryEndpoints;
   RequestLog log;
   httplib::SSLServer server;
 };
@@ -75,7 +81,7 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
     error = "cannot set up TLS with " + certificates->serverCertificate;
     return nullptr;
   }
-  InstallRoutes(parts->server, parts->tokenEndpoint, parts->faceEndpoints, parts->log);
+  InstallRoutes(parts->server, parts->tokenEndpoint, parts->faceEndpoints, parts->libraryEndpoints, parts->log);
   return std::unique_ptr<FaceService>(new FaceService(settings, std::move(parts), certificates->caCertificate));
 }
 

@@ -22,7 +22,11 @@ std::string_view DefaultMessageOf(ServiceError error) {
     case ServiceError::NoFace: return "no face found in the picture";
     case ServiceError::PictureUndecodable: return kUndecodableMessage;
     case ServiceError::NoUserInGroups: return "no user registered in the searched groups";
+    case ServiceError::GroupExists: return "group already exists";
+    case ServiceError::GroupMissing: return "group does not exist";
+    case ServiceError::UserMissing: return "user does not exist in the group";
     case ServiceError::FaceAlreadyRegistered: return "face already registered for this user";
+    case ServiceError::FaceMissing: return "face does not exist for this user";
     case ServiceError::FaceTooBlurred: return "face too blurred";
     case ServiceError::UserFaceLimit: return "user already holds the largest number of faces";
   }

@@ -14,7 +14,11 @@ enum class ServiceError {
   NoFace = 222202,
   PictureUndecodable = 222203,
   NoUserInGroups = 222207,
+  GroupExists = 223101,
+  GroupMissing = 223102,
+  UserMissing = 223103,
   FaceAlreadyRegistered = 223105,
+  FaceMissing = 223106,
   FaceTooBlurred = 223114,
   UserFaceLimit = 223104,
 };

@@ -68,7 +68,8 @@ void DescribeHttpError(httplib::Response& response) {
 
 }  // namespace
 
-void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints& faces, RequestLog& log) {
+void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library,
+                   RequestLog& log) {
   const auto tokenHandler = [&token, &log](const httplib::Request& request, httplib::Response& response) {
     Answer(response, token.Handle(TokenRequestOf(request)), log);
     response.set_header("Cache-Control", "no-store");
@@ -83,6 +84,10 @@ void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints&
               FaceRoute(log, [&faces](std::string_view token, std::string_view body) {
                 return faces.AddUser(token, body);
               }));
+  for (const std::string& path : LibraryEndpoints::Paths())
+    server.Post(path, FaceRoute(log, [&library, path](std::string_view token, std::string_view body) {
+                  return library.Handle(path, token, body);
+                }));
 
   server.set_payload_max_length(kMaxBodyBytes);
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };

@@ -4,11 +4,13 @@
 #include <httplib.h>
 
 #include "service/FaceEndpoints.h"
+#include "service/LibraryEndpoints.h"
 #include "service/RequestLog.h"
 #include "service/TokenEndpoint.h"
 
 namespace vantorel::service {
 
-void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints& faces, RequestLog& log);
+void InstallRoutes(httplib::Server& server, TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library,
+                   RequestLog& log);
 
 }  // namespace vantorel::service

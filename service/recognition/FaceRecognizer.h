@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PictureDecoder.h"
 #include "base/Text.h"
 
 namespace vantorel::service {
@@ -28,6 +29,7 @@ struct FaceDescription {
   FaceStatus status = FaceStatus::Undecodable;
   Descriptor descriptor;  // set when status is Found
   FaceLocation location;  // set when status is Found
+  RgbImage face;          // the face cut out upright, as the descriptor saw it; set when Found
 };
 
 class FaceRecognizer {

@@ -25,6 +25,12 @@ double MinSharpness(QualityControl quality) {
   return 0;
 }
 
+FaceDescription NoDescription(FaceStatus status) {
+  FaceDescription description;
+  description.status = status;
+  return description;
+}
+
 const FaceBox& LargestFace(const std::vector<FaceBox>& faces) {
   return *std::max_element(faces.begin(), faces.end(), [](const FaceBox& a, const FaceBox& b) {
     return a.width * a.height < b.width * b.height;
@@ -66,12 +72,12 @@ NeuralFaceRecognizer::NeuralFaceRecognizer(const std::string& modelDir) {
 
 FaceDescription NeuralFaceRecognizer::Describe(const Bytes& picture, QualityControl quality) const {
   const auto decoded = DecodePicture(picture);
-  if (!decoded) return {FaceStatus::Undecodable, {}, {}};
+  if (!decoded) return NoDescription(FaceStatus::Undecodable);
   return DescribeImage(*decoded, quality);
 }
 
 FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, QualityControl quality) const {
-  if (!nets_) return {FaceStatus::NoFace, {}, {}};
+  if (!nets_) return NoDescription(FaceStatus::NoFace);
   const std::vector<FaceBox> faces = nets_->detector.Detect(picture);
   if (!faces.empty()) return DescribeFace(picture, LargestFace(faces), quality);
   return DescribeWithBorder(picture, quality);
@@ -89,7 +95,7 @@ FaceDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture
   const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
   const RgbImage framed = WithBorder(base, border);
   const std::vector<FaceBox> faces = nets_->detector.Detect(framed);
-  if (faces.empty()) return {FaceStatus::NoFace, {}, {}};
+  if (faces.empty()) return NoDescription(FaceStatus::NoFace);
   FaceBox face = LargestFace(faces);
   FaceDescription description = DescribeFace(framed, face, quality);
   face = {(face.left - border) * factor, (face.top - border) * factor, face.width * factor, face.height * factor,
@@ -109,9 +115,9 @@ FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, cons
       picture, Square{face.left + face.width / 2, face.top + face.height / 2, side, 0});
   const Landmarks landmarks = nets_->landmarks.Locate(picture, UprightSquare(rough, side));
   const AlignedFace aligned = AlignFace(picture, landmarks);
-  if (FaceSharpness(aligned.chip) < MinSharpness(quality)) return {FaceStatus::TooBlurred, {}, {}};
+  if (FaceSharpness(aligned.chip) < MinSharpness(quality)) return NoDescription(FaceStatus::TooBlurred);
   return {FaceStatus::Found, nets_->descriptor.Describe(aligned.chip),
-          ClippedLocation(face, picture, aligned.rotationDegrees)};
+          ClippedLocation(face, picture, aligned.rotationDegrees), aligned.chip};
 }
 
 double NeuralFaceRecognizer::Distance(const Descriptor& a, const Descriptor& b) const {

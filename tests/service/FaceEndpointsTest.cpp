@@ -45,7 +45,7 @@ class FaceEndpointsTest : public ::testing::Test {
     std::string error;
     const auto db = Database::Open(folder.path() + "/faces.db", error);
     if (!db) return AddOutcome::StorageFailed;
-    const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now()};
+    const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
     return FaceLibrary(*db).Add(face, [](const Descriptor&) { return false; });
   }
 

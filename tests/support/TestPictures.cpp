@@ -1,5 +1,7 @@
 #include "support/TestPictures.h"
 
+#include "base/PictureEncoder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <tuple>
 #include <utility>
 
-#include <jpeglib.h>
 #include <openssl/evp.h>
 #include <png.h>
 
@@ -111,33 +112,7 @@ Bytes EncodePng(const RgbPixels& pixels) {
 }
 
 Bytes EncodeJpeg(const RgbPixels& pixels, int quality) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(pixels.width);
-  info.image_height = static_cast<JDIMENSION>(pixels.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.width) * 3);
-  while (info.next_scanline < info.image_height) {
-    // libjpeg takes rows as writable pointers; a copy keeps the pixels const.
-    const auto* start = &pixels.rgb[static_cast<std::size_t>(info.next_scanline) * row.size()];
-    std::copy(start, start + row.size(), row.begin());
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
+  return vantorel::EncodeJpeg(RgbImage{pixels.width, pixels.height, pixels.rgb}, quality);
 }
 
 Bytes MakeGradientPng(int width, int height) { return EncodePng(Gradient(width, height)); }
