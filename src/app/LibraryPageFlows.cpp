@@ -18,21 +18,6 @@ Text FaceRow(const FaceRecord& face) { return face.createdAt + "  " + face.faceT
 
 }  // namespace
 
-Text DescribeLibraryErrorCode(const Text& code) {
-  struct Description {
-    std::string_view code;
-    std::string_view utf8;
-  };
-  static constexpr Description kDescriptions[] = {
-      {"110", "访问令牌无效"},       {"111", "访问令牌已过期"},   {"222002", "参数格式错误"},
-      {"223101", "该用户组已存在"}, {"223102", "该用户组不存在"}, {"223103", "该用户不存在"},
-      {"223106", "该人脸不存在"},   {"1", "服务内部错误"},
-  };
-  for (const auto& description : kDescriptions)
-    if (code == description.code) return Chinese(description.utf8);
-  return DescribeErrorCode(code);
-}
-
 LibraryPageFlows::LibraryPageFlows(LibraryPage& page, FaceServiceClient& client, ui::Dialogs& dialogs)
     : page_(page), library_(client), dialogs_(dialogs) {
   WireEvents();

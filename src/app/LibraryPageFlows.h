@@ -57,9 +57,4 @@ class LibraryPageFlows {
   std::vector<FaceRecord> faces_;
 };
 
-// The Chinese description of an error code of the library endpoints; the
-// codes the other pages know keep their descriptions, except 223106, which
-// these endpoints use for a face that does not exist.
-Text DescribeLibraryErrorCode(const Text& code);
-
 }  // namespace vantorel

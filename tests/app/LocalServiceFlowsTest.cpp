@@ -2,6 +2,7 @@
 // loopback port, over HTTPS with the service's own CA, with faces cut out of
 // the sample photos and pictures made here.
 #include "AppFixture.h"
+#include "LocalService.h"
 #include "base/TextOps.h"
 #include "service/ServiceTestSupport.h"
 #include "support/TestPictures.h"
@@ -17,18 +18,6 @@ using test::FacePicture;
 Bytes BlurredPicture() { return AlteredFacePicture(5, "-blur 0x3.5"); }
 // A picture without any face.
 Bytes FacelessPicture() { return test::MakeGradientJpeg(320, 240); }
-
-// The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
-// client looks for it. It starts before the application that talks to it.
-struct WithLocalService {
-  test::TemporaryDirectory dataHome;
-  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
-  service::testing::RunningService service{dataHome.path() + "/vantorel"};
-
-  Text baseAddress() const {
-    return "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
-  }
-};
 
 class LocalServiceFlowsTest : protected WithLocalService, public AppFixture {
  protected:
