@@ -13,8 +13,9 @@ using looks::Chinese;
 // Lists beyond this many groups or users show their first page only.
 constexpr int kListLength = FaceLibraryClient::kMaximumPageLength;
 
-// A face as its list row: when it was registered and the start of its token.
-Text FaceRow(const FaceRecord& face) { return face.createdAt + "  " + face.faceToken.substr(0, 8); }
+// A face as its list row: when it was registered, to the minute, which fits
+// the narrow list; its thumbnail shows beside the list.
+Text FaceRow(const FaceRecord& face) { return face.createdAt.substr(0, 16); }
 
 }  // namespace
 

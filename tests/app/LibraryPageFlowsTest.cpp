@@ -81,7 +81,7 @@ TEST_F(LibraryPageFlowsTest, ShowingThePageAndChoosingWalksDownToTheFaces) {
   p.userList.Choose(1);
   EXPECT_EQ(p.infoBox.text(), Chinese("前台"));
   EXPECT_EQ(p.faceList.items(),
-            (std::vector<Text>{"2026-12-01 10:00:00  01234567", "2026-12-02 11:30:00  fedcba98"}));
+            (std::vector<Text>{"2026-12-01 10:00", "2026-12-02 11:30"}));
   EXPECT_EQ(p.faceList.selectedIndex(), 0);  // the first face's thumbnail shows at once
   EXPECT_EQ(p.facePicture.picture(), thumbnail);
   EXPECT_NE(p.facePicture.shownImage(), nullptr);

@@ -13,8 +13,10 @@ ListBox::ListBox(Rect place) : Fl_Select_Browser(place.x, place.y, place.width, 
   textsize(kDefaultFontSize);
   // Items are shown as written: no '@' formatting codes.
   format_char(0);
-  // Once per choice, when the mouse button is let go, not for every row a drag passes.
-  when(FL_WHEN_RELEASE);
+  // Once per click, when the mouse button is let go, not for every row a drag
+  // passes; choosing the chosen item again runs the event again, to reload.
+  when(FL_WHEN_RELEASE_ALWAYS);
+  has_scrollbar(VERTICAL);
   callback([](Fl_Widget*, void* self) {
     auto& list = *static_cast<ListBox*>(self);
     list.selected_ = list.value() - 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A list of texts of which the user chooses at most one. Choosing an item,
-// by mouse or keys, runs the chosen event; filling the list chooses none.
+// by mouse or keys, runs the chosen event, also when it was chosen already;
+// filling the list chooses none. Texts wider than the list are cut.
 // FLTK measures each line with the display's fonts as it is added, so the
 // list hands its items to FLTK only when it is drawn: lists can be filled
 // and read without a display.
