@@ -1,41 +1,19 @@
 // The "人脸库" page against the real local face service: it shows what the
 // registration page added, and what it changes and removes is changed and
 // gone for the search page too.
-#include "AppFixture.h"
 #include "LocalService.h"
-#include "support/TestPictures.h"
 
 namespace vantorel {
 namespace {
 
 using test::FacePicture;
 
-class LocalServiceLibraryPageTest : protected WithLocalService, public AppFixture {
+class LocalServiceLibraryPageTest : public LocalServiceAppFixture {
  protected:
-  LocalServiceLibraryPageTest() : AppFixture(baseAddress()) {}
-
-  void SetUp() override {
-    ASSERT_TRUE(service.started()) << service.startError();
-    ASSERT_FALSE(FacePicture(0).empty()) << "no sample photos; scripts/fetch-face-models.sh fetches them";
-    app.OnMainWindowCreated();
-    ASSERT_EQ(w.window.caption(), Chinese("Vantorel By：Quenmarsh---服务器验证成功"));
-  }
-
-  // Through page 2, into group "test".
-  void Register(const Bytes& picture, const Text& userId, const Text& userInfo = "") {
-    ChoosePicture(w.打开注册图, WritePicture("register.jpg", picture));
-    w.编辑框2.SetText(userId);
-    w.编辑框4.SetText(userInfo);
-    w.组合框1.Select(0);
-    w.注册人脸.Click();
+  // Into group "test", which must succeed.
+  void RegisterInTest(const Bytes& picture, const Text& userId, const Text& userInfo = "") {
+    Register(picture, userId, 0, userInfo);
     ASSERT_EQ(w.透明标签59.text(), Chinese("成功")) << w.错误信息框5.text();
-  }
-
-  // Through page 1, in every group.
-  void Search(const Bytes& picture) {
-    ChoosePicture(w.打开识别图, WritePicture("search.jpg", picture));
-    w.组合框2.Select(0);
-    w.开始人脸识别.Click();
   }
 
   void ChooseUser(const Text& userId) {
@@ -62,10 +40,10 @@ class LocalServiceLibraryPageTest : protected WithLocalService, public AppFixtur
 };
 
 TEST_F(LocalServiceLibraryPageTest, ShowsChangesAndRemovesWhatWasRegistered) {
-  Register(FacePicture(1), "user_1", Chinese("前台 张三"));
+  RegisterInTest(FacePicture(1), "user_1", Chinese("前台 张三"));
   // The same woman in another photo; each registration sets the information.
-  Register(FacePicture(2), "user_1", Chinese("前台 张三"));
-  Register(FacePicture(3), "user_2");
+  RegisterInTest(FacePicture(2), "user_1", Chinese("前台 张三"));
+  RegisterInTest(FacePicture(3), "user_2");
 
   w.高级选择夹1.ClickTab(2);
   ExpectSucceeded();
@@ -107,7 +85,7 @@ TEST_F(LocalServiceLibraryPageTest, ShowsChangesAndRemovesWhatWasRegistered) {
 }
 
 TEST_F(LocalServiceLibraryPageTest, GroupsAreAddedAndDeletedAndTheServiceErrorsShown) {
-  Register(FacePicture(1), "user_1");
+  RegisterInTest(FacePicture(1), "user_1");
   w.高级选择夹1.ClickTab(2);
 
   struct Case {
