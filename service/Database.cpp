@@ -42,6 +42,8 @@ constexpr const char* kMigrations[] = {
     // Thumbnails of the faces, kept for listing them; faces stored before
     // have none.
     "ALTER TABLE faces ADD COLUMN thumbnail BLOB",
+    // A group's users in the order they were made, a page at a time.
+    "CREATE INDEX users_by_group ON users(group_id, id)",
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "base/PictureEncoder.h"
 #include "service/Crypto.h"
-#include "service/FaceMatching.h"
 #include "service/FaceReply.h"
 #include "service/FaceRequest.h"
 
@@ -41,9 +40,9 @@ EndpointReply FaceEndpoints::Search(std::string_view accessToken, std::string_vi
   const auto& request = std::get<SearchRequest>(parsed);
   const FaceDescription face = recognizer_.Describe(request.picture, request.quality);
   if (auto problem = FaceProblem(face.status)) return Failure(*problem, now);
-  const RegisteredFaces registered = library_.FacesIn(request.groups, face.descriptor.size());
-  if (registered.users.empty()) return Failure(ServiceError::NoUserInGroups, now);
-  const auto users = RankUsers(registered, face.descriptor, recognizer_, static_cast<std::size_t>(request.maxUsers));
+  const auto users = index_.Search(request.groups, face.descriptor, recognizer_,
+                                   static_cast<std::size_t>(request.maxUsers));
+  if (users.empty()) return Failure(ServiceError::NoUserInGroups, now);
   return Success(SearchReply(FaceTokenOf(request.picture), users, now));
 }
 

@@ -5,6 +5,7 @@
 
 #include "service/Clock.h"
 #include "service/EndpointReply.h"
+#include "service/DescriptorIndex.h"
 #include "service/FaceLibrary.h"
 #include "service/TokenStore.h"
 #include "service/recognition/FaceRecognizer.h"
@@ -13,8 +14,9 @@ namespace vantorel::service {
 
 class FaceEndpoints {
  public:
-  FaceEndpoints(TokenStore& tokens, FaceLibrary& library, const FaceRecognizer& recognizer, Clock clock)
-      : tokens_(tokens), library_(library), recognizer_(recognizer), clock_(std::move(clock)) {}
+  FaceEndpoints(TokenStore& tokens, FaceLibrary& library, const DescriptorIndex& index,
+                const FaceRecognizer& recognizer, Clock clock)
+      : tokens_(tokens), library_(library), index_(index), recognizer_(recognizer), clock_(std::move(clock)) {}
 
   EndpointReply Search(std::string_view accessToken, std::string_view body);
   EndpointReply AddUser(std::string_view accessToken, std::string_view body);
@@ -22,6 +24,7 @@ class FaceEndpoints {
  private:
   TokenStore& tokens_;
   FaceLibrary& library_;
+  const DescriptorIndex& index_;
   const FaceRecognizer& recognizer_;
   Clock clock_;
 };

@@ -91,31 +91,9 @@ AddOutcome FaceLibrary::Add(const NewFace& face, const std::function<bool(const 
     if (descriptor.size() == face.descriptor.size() && isSameFace(descriptor)) return AddOutcome::AlreadyRegistered;
   if (static_cast<std::int64_t>(held.size()) >= kMaxFacesPerUser) return AddOutcome::UserFull;
   if (!InsertFace(*user, face) || !transaction.Commit()) return AddOutcome::StorageFailed;
-  return AddOutcome::Added;
-}
-
-RegisteredFaces FaceLibrary::FacesIn(const std::vector<std::string>& groups, std::size_t dimensions) {
-  RegisteredFaces faces;
-  std::lock_guard lock(db_.mutex());
-  for (const std::string& group : groups) {
-    auto rows = db_.Prepare(
-        "SELECT u.id, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
-        "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-        "WHERE g.name = ? AND d.dimensions = ? ORDER BY u.id, f.id");
-    rows.Bind(1, group).Bind(2, static_cast<std::int64_t>(dimensions));
-    std::optional<std::int64_t> previousUser;
-    while (rows.Step()) {
-      const std::string blob = rows.BlobAt(3);
-      if (blob.size() != dimensions * sizeof(float)) continue;
-      if (rows.Integer(0) != previousUser) faces.users.push_back({group, rows.TextAt(1), rows.TextAt(2)});
-      previousUser = rows.Integer(0);
-      faces.userOfFace.push_back(faces.users.size() - 1);
-      const std::size_t end = faces.descriptors.size();
-      faces.descriptors.resize(end + dimensions);
-      std::memcpy(faces.descriptors.data() + end, blob.data(), blob.size());
-    }
-  }
-  return faces;
+  // Committed: a failed read leaves the face out of searches until the next
+  // start, which is told in the reply as a storage failure.
+  return index_.ReloadUser(db_, face.groupId, face.userId) ? AddOutcome::Added : AddOutcome::StorageFailed;
 }
 
 }  // namespace vantorel::service

@@ -24,19 +24,21 @@ struct FaceService::Parts {
         LogSink sink, const CertificateFiles& certificates)
       : db(std::move(database)),
         tokens(*db),
-        library(*db),
         recognizer(std::move(faceRecognizer)),
+        index(recognizer->DescriptorSize()),
+        library(*db, index),
         tokenEndpoint(tokens, clock),
-        faceEndpoints(tokens, library, *recognizer, clock),
-        libraryManager(*db),
+        faceEndpoints(tokens, library, index, *recognizer, clock),
+        libraryManager(*db, index),
         libraryEndpoints(tokens, libraryManager, clock),
         log(std::move(sink)),
         server(certificates.serverCertificate.c_str(), certificates.serverKey.c_str()) {}
 
   std::unique_ptr<Database> db;
   TokenStore tokens;
-  FaceLibrary library;
   std::unique_ptr<FaceRecognizer> recognizer;
+  DescriptorIndex index;
+  FaceLibrary library;
   TokenEndpoint tokenEndpoint;
   FaceEndpoints faceEndpoints;
   LibraryManager libraryManager;
@@ -77,6 +79,10 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   if (!db) return nullptr;
   auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(clock), std::move(log),
                                        *certificates);
+  if (!parts->index.Load(*parts->db)) {
+    error = "cannot read the face library in " + settings.dataDir + "/faces.db";
+    return nullptr;
+  }
   if (!parts->server.is_valid()) {
     error = "cannot set up TLS with " + certificates->serverCertificate;
     return nullptr;
@@ -120,5 +126,7 @@ void FaceService::Stop() {
 }
 
 TokenStore& FaceService::tokens() { return parts_->tokens; }
+
+FaceLibrary& FaceService::library() { return parts_->library; }
 
 }  // namespace vantorel::service

@@ -12,6 +12,8 @@
 
 namespace vantorel::service {
 
+class FaceLibrary;
+
 class FaceService {
  public:
   // Creates the data folder, its certificates and database as needed.
@@ -33,6 +35,8 @@ class FaceService {
   const std::string& caCertificatePath() const { return caCertificatePath_; }
   // The token store, for tests that plant tokens.
   TokenStore& tokens();
+  // The face library, for tests that plant faces no picture would give.
+  FaceLibrary& library();
 
  private:
   struct Parts;

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <set>
 
-#include "service/FaceLibrary.h"
+#include "service/FaceMatching.h"
 
 namespace vantorel::service {
 namespace {
@@ -51,6 +51,10 @@ ServiceError LibraryManager::CommitDeletion(Transaction& transaction) {
   return ServiceError::None;
 }
 
+ServiceError LibraryManager::Reindexed(const std::string& group, const std::string& user) {
+  return Ran(index_.ReloadUser(db_, group, user));
+}
+
 ServiceError LibraryManager::AddGroup(const std::string& group, std::int64_t now) {
   std::lock_guard lock(db_.mutex());
   if (!db_.Prepare("INSERT OR IGNORE INTO groups(name, created) VALUES(?, ?)").Bind(1, group).Bind(2, now).Run())
@@ -67,7 +71,10 @@ ServiceError LibraryManager::DeleteGroup(const std::string& group) {
   const bool deleted = DeleteFacesOfUsers("group_id = ?", rows.group) &&
                        db_.Prepare("DELETE FROM users WHERE group_id = ?").Bind(1, rows.group).Run() &&
                        db_.Prepare("DELETE FROM groups WHERE id = ?").Bind(1, rows.group).Run();
-  return deleted ? CommitDeletion(transaction) : ServiceError::Internal;
+  if (!deleted) return ServiceError::Internal;
+  const ServiceError error = CommitDeletion(transaction);
+  if (error == ServiceError::None) index_.RemoveGroup(group);
+  return error;
 }
 
 Listing<std::string> LibraryManager::Groups(Page page) {
@@ -99,7 +106,9 @@ ServiceError LibraryManager::UpdateUser(const std::string& group, const std::str
   std::lock_guard lock(db_.mutex());
   const Rows rows = UserRows(group, user);
   if (rows.error != ServiceError::None) return rows.error;
-  return Ran(db_.Prepare("UPDATE users SET info = ? WHERE id = ?").Bind(1, info).Bind(2, rows.user).Run());
+  if (!db_.Prepare("UPDATE users SET info = ? WHERE id = ?").Bind(1, info).Bind(2, rows.user).Run())
+    return ServiceError::Internal;
+  return Reindexed(group, user);
 }
 
 ServiceError LibraryManager::DeleteUser(const std::string& group, const std::string& user) {
@@ -110,7 +119,9 @@ ServiceError LibraryManager::DeleteUser(const std::string& group, const std::str
   if (rows.error != ServiceError::None) return rows.error;
   const bool deleted = DeleteFacesOfUsers("id = ?", rows.user) &&
                        db_.Prepare("DELETE FROM users WHERE id = ?").Bind(1, rows.user).Run();
-  return deleted ? CommitDeletion(transaction) : ServiceError::Internal;
+  if (!deleted) return ServiceError::Internal;
+  const ServiceError error = CommitDeletion(transaction);
+  return error == ServiceError::None ? Reindexed(group, user) : error;
 }
 
 bool LibraryManager::CopyFaces(std::int64_t fromUser, std::int64_t toUser, ServiceError& error) {
@@ -164,7 +175,7 @@ ServiceError LibraryManager::CopyUser(const std::string& user, const std::string
   if (copy.error != ServiceError::None) return ServiceError::Internal;
   ServiceError error = ServiceError::Internal;
   if (!CopyFaces(from.user, copy.user, error)) return error;
-  return Ran(transaction.Commit());
+  return transaction.Commit() ? Reindexed(toGroup, user) : ServiceError::Internal;
 }
 
 Listing<StoredFace> LibraryManager::FacesOf(const std::string& group, const std::string& user) {
@@ -197,7 +208,8 @@ ServiceError LibraryManager::DeleteFace(const std::string& group, const std::str
       !db_.Prepare("DELETE FROM faces WHERE user_id = ? AND face_token = ?").Bind(1, rows.user).Bind(2, faceToken).Run())
     return ServiceError::Internal;
   if (db_.Changes() == 0) return ServiceError::FaceMissing;
-  return CommitDeletion(transaction);
+  const ServiceError error = CommitDeletion(transaction);
+  return error == ServiceError::None ? Reindexed(group, user) : error;
 }
 
 }  // namespace vantorel::service

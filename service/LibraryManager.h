@@ -8,6 +8,7 @@
 
 #include "base/Text.h"
 #include "service/Database.h"
+#include "service/DescriptorIndex.h"
 #include "service/ServiceError.h"
 
 namespace vantorel::service {
@@ -33,7 +34,7 @@ struct Page {
 
 class LibraryManager {
  public:
-  explicit LibraryManager(Database& db) : db_(db) {}
+  LibraryManager(Database& db, DescriptorIndex& index) : db_(db), index_(index) {}
 
   ServiceError AddGroup(const std::string& group, std::int64_t now);
   ServiceError DeleteGroup(const std::string& group);
@@ -63,8 +64,11 @@ class LibraryManager {
   bool CopyFaces(std::int64_t fromUser, std::int64_t toUser, ServiceError& error);
   // Ends a transaction that deleted something.
   ServiceError CommitDeletion(Transaction& transaction);
+  // After a committed change of the user: the index follows.
+  ServiceError Reindexed(const std::string& group, const std::string& user);
 
   Database& db_;
+  DescriptorIndex& index_;
 };
 
 }  // namespace vantorel::service

@@ -38,6 +38,8 @@ class FaceRecognizer {
   // Safe to call from several threads at once.
   virtual FaceDescription Describe(const Bytes& picture, QualityControl quality) const = 0;
   virtual double Distance(const Descriptor& a, const Descriptor& b) const = 0;
+  // How many numbers a descriptor holds.
+  virtual std::size_t DescriptorSize() const = 0;
   // 0 to 100, falling as the distance grows.
   virtual double Score(double distance) const = 0;
   // Two descriptors closer than this are the same face registered again.

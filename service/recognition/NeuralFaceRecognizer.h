@@ -24,6 +24,7 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   FaceDescription Describe(const Bytes& picture, QualityControl quality) const override;
   FaceDescription DescribeImage(const RgbImage& picture, QualityControl quality) const;
   double Distance(const Descriptor& a, const Descriptor& b) const override;
+  std::size_t DescriptorSize() const override { return DescriptorNet::kDescriptorSize; }
   double Score(double distance) const override;
   double SameFaceDistance() const override;
 

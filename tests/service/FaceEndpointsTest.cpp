@@ -42,11 +42,8 @@ class FaceEndpointsTest : public ::testing::Test {
 
   // Stores a face with `descriptor` straight into the service's database.
   AddOutcome Plant(const std::string& group, const std::string& user, const Descriptor& descriptor) {
-    std::string error;
-    const auto db = Database::Open(folder.path() + "/faces.db", error);
-    if (!db) return AddOutcome::StorageFailed;
     const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
-    return FaceLibrary(*db).Add(face, [](const Descriptor&) { return false; });
+    return service.service().library().Add(face, [](const Descriptor&) { return false; });
   }
 
   TemporaryDirectory folder;

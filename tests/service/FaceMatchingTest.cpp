@@ -10,6 +10,7 @@ class DistanceScorer : public FaceRecognizer {
  public:
   FaceDescription Describe(const Bytes&, QualityControl) const override { return {}; }
   double Distance(const Descriptor&, const Descriptor&) const override { return 0; }
+  std::size_t DescriptorSize() const override { return 1; }
   double Score(double distance) const override { return 100 - distance; }
   double SameFaceDistance() const override { return 0; }
 };
@@ -27,7 +28,7 @@ RegisteredFaces FacesAt(const std::vector<std::pair<std::size_t, float>>& ownerA
 
 std::vector<std::pair<std::string, double>> Ranked(const RegisteredFaces& faces, std::size_t maxUsers) {
   std::vector<std::pair<std::string, double>> ranked;
-  for (const UserMatch& match : RankUsers(faces, {0.0f}, DistanceScorer(), maxUsers))
+  for (const UserMatch& match : RankUsers({&faces}, {0.0f}, DistanceScorer(), maxUsers))
     ranked.emplace_back(match.userId, match.score);
   return ranked;
 }

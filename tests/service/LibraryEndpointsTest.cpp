@@ -79,11 +79,8 @@ class LibraryEndpointsTest : public ::testing::Test {
 
   // Stores a face straight into the database, as an older service would have.
   void Plant(const std::string& group, const std::string& user, const Descriptor& descriptor) {
-    std::string error;
-    const auto db = Database::Open(folder.path() + "/faces.db", error);
-    ASSERT_TRUE(db) << error;
     const NewFace face{group, user, "planted", "token" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
-    ASSERT_EQ(FaceLibrary(*db).Add(face, [](const Descriptor&) { return false; }), AddOutcome::Added);
+    ASSERT_EQ(service.service().library().Add(face, [](const Descriptor&) { return false; }), AddOutcome::Added);
   }
 
   // Every file of the data folder, whole, back to back.

@@ -1,0 +1,105 @@
+// The in-memory descriptor index follows every change of the library and
+// answers searches without the database, also while changes go on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "service/DescriptorIndex.h"
+#include "service/FaceLibrary.h"
+#include "service/LibraryManager.h"
+#include "support/TestEnvironment.h"
+
+namespace vantorel::service {
+namespace {
+
+// Scores are 100 minus the distance, so a test can read them.
+class DistanceScorer : public FaceRecognizer {
+ public:
+  FaceDescription Describe(const Bytes&, QualityControl) const override { return {}; }
+  double Distance(const Descriptor&, const Descriptor&) const override { return 0; }
+  std::size_t DescriptorSize() const override { return 2; }
+  double Score(double distance) const override { return 100 - distance; }
+  double SameFaceDistance() const override { return 0; }
+};
+
+class DescriptorIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(db) << error; }
+
+  void Add(const std::string& group, const std::string& user, float x) {
+    const NewFace face{group, user, "info of " + user, user + std::to_string(x), {x, 0}, {}, 0, {}};
+    ASSERT_EQ(library.Add(face, [](const Descriptor&) { return false; }), AddOutcome::Added);
+  }
+
+  // user:score of the best `count` users of `groups` for a query at 0.
+  std::vector<std::string> Ranked(const DescriptorIndex& from, const std::vector<std::string>& groups,
+                                  std::size_t count = 5) {
+    std::vector<std::string> ranked;
+    for (const UserMatch& match : from.Search(groups, {0, 0}, scorer, count))
+      ranked.push_back(match.groupId + "/" + match.userId + ":" + std::to_string(static_cast<int>(match.score)));
+    return ranked;
+  }
+
+  test::TemporaryDirectory folder;
+  std::string error;
+  std::unique_ptr<Database> db = Database::Open(folder.path() + "/faces.db", error);
+  DescriptorIndex index{2};
+  FaceLibrary library{*db, index};
+  LibraryManager manager{*db, index};
+  DistanceScorer scorer;
+};
+
+TEST_F(DescriptorIndexTest, SearchesSeeEveryChangeAtOnce) {
+  Add("a", "ann", 3);
+  Add("a", "bob", 5);
+  Add("b", "cid", 4);
+  Add("a", "ann", 9);
+  EXPECT_EQ(Ranked(index, {"a", "b"}), (std::vector<std::string>{"a/ann:97", "b/cid:96", "a/bob:95"}));
+  EXPECT_EQ(Ranked(index, {"b"}), std::vector<std::string>{"b/cid:96"});
+
+  ASSERT_EQ(manager.DeleteFace("a", "ann", "ann3.000000"), ServiceError::None);
+  EXPECT_EQ(Ranked(index, {"a"}), (std::vector<std::string>{"a/bob:95", "a/ann:91"}));
+  ASSERT_EQ(manager.DeleteUser("a", "bob"), ServiceError::None);
+  EXPECT_EQ(Ranked(index, {"a"}), std::vector<std::string>{"a/ann:91"});
+  ASSERT_EQ(manager.CopyUser("cid", "b", "a"), ServiceError::None);
+  EXPECT_EQ(Ranked(index, {"a"}), (std::vector<std::string>{"a/cid:96", "a/ann:91"}));
+  ASSERT_EQ(manager.UpdateUser("a", "cid", "changed"), ServiceError::None);
+  EXPECT_EQ(index.Search({"a"}, {0, 0}, scorer, 1).at(0).userInfo, "changed");
+  ASSERT_EQ(manager.DeleteGroup("b"), ServiceError::None);
+  EXPECT_TRUE(Ranked(index, {"b"}).empty());
+}
+
+TEST_F(DescriptorIndexTest, AnotherIndexLoadsWhatTheDatabaseHolds) {
+  Add("a", "ann", 3);
+  Add("a", "bob", 5);
+  ASSERT_EQ(manager.DeleteUser("a", "ann"), ServiceError::None);
+  DescriptorIndex loaded{2};
+  ASSERT_TRUE(loaded.Load(*db));
+  EXPECT_EQ(Ranked(loaded, {"a"}), std::vector<std::string>{"a/bob:95"});
+  // Descriptors of another size are left out.
+  DescriptorIndex wider{3};
+  ASSERT_TRUE(wider.Load(*db));
+  EXPECT_TRUE(Ranked(wider, {"a"}).empty());
+}
+
+TEST_F(DescriptorIndexTest, SearchesRunWhileFacesComeAndGo) {
+  Add("a", "stays", 1);
+  std::atomic<bool> done = false;
+  std::atomic<int> wrong = 0;
+  std::thread searcher([&] {
+    while (!done)
+      if (Ranked(index, {"a"}, 1) != std::vector<std::string>{"a/stays:99"}) ++wrong;
+  });
+  for (int round = 0; round < 50; ++round) {
+    Add("a", "comer" + std::to_string(round), 2 + round % 5);
+    ASSERT_EQ(manager.DeleteUser("a", "comer" + std::to_string(round)), ServiceError::None);
+  }
+  done = true;
+  searcher.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Ranked(index, {"a"}), std::vector<std::string>{"a/stays:99"});
+}
+
+}  // namespace
+}  // namespace vantorel::service
