@@ -1,6 +1,7 @@
 #include "import/ImportPlan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "platform/codepage/CodePage.h"
