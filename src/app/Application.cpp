@@ -10,13 +10,15 @@ Application::Application(ui::Dialogs& dialogs, std::optional<Text> serviceAddres
     : dialogs_(dialogs),
       faceClient_(std::make_unique<FaceServiceClient>(std::move(serviceAddress))),
       replyState_(std::make_unique<ReplyState>()),
-      window_(dialogs) {
+      window_(dialogs),
+      libraryFlows_(std::make_unique<LibraryPageFlows>(window_.libraryBrowser, *faceClient_, dialogs)) {
   WireEvents();
 }
 
 Application::~Application() { ReleaseSharedObjects(); }
 
 void Application::ReleaseSharedObjects() {
+  libraryFlows_.reset();  // it talks through the client
   faceClient_.reset();
   if (replyState_) replyState_->Release();
   replyState_.reset();
@@ -28,6 +30,12 @@ void Application::WireEvents() {
   window_.打开注册图.OnClicked([this] { OnOpenRegistrationPicture(); });
   window_.开始人脸识别.OnClicked([this] { OnStartSearch(); });
   window_.注册人脸.OnClicked([this] { OnRegisterFace(); });
+  window_.高级选择夹1.OnPageShown([this](int pageIndex) { OnPageShown(pageIndex); });
+}
+
+// The library page lists the groups afresh each time it is shown.
+void Application::OnPageShown(int pageIndex) {
+  if (window_.高级选择夹1.child(pageIndex) == &window_.libraryBrowser.page) libraryFlows_->OnPageShown();
 }
 
 void Application::Run() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
 #include "app/ReplyState.h"
 #include "face/FaceServiceClient.h"
@@ -31,6 +32,7 @@ class Application {
   MainWindow& window() { return window_; }
   FaceServiceClient& faceClient() { return *faceClient_; }
   ReplyState& replyState() { return *replyState_; }
+  LibraryPageFlows& libraryFlows() { return *libraryFlows_; }
   std::int32_t requestStartTicks() const { return requestStartTicks_; }
 
   // The event handlers.
@@ -39,6 +41,7 @@ class Application {
   void OnOpenRegistrationPicture();
   void OnStartSearch();
   void OnRegisterFace();
+  void OnPageShown(int pageIndex);
 
  private:
   void ReleaseSharedObjects();
@@ -57,6 +60,7 @@ class Application {
   std::unique_ptr<FaceServiceClient> faceClient_;
   std::unique_ptr<ReplyState> replyState_;
   MainWindow window_;
+  std::unique_ptr<LibraryPageFlows> libraryFlows_;
   std::int32_t requestStartTicks_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DecorationPicture.h"
+#include "app/PageLooks.h"
 #include "platform/codepage/CodePage.h"
 
 namespace vantorel {
@@ -11,53 +12,33 @@ using ui::FontFace;
 using ui::LabelLook;
 using ui::Rect;
 
+using looks::AddLabel;
+using looks::Chinese;
+using looks::kBlue;
+using looks::kInputLine;
+using looks::kInputLines;
+using looks::kRedHei14;
+
 // The window's outer size is 501×497; FLTK sizes the client area, which is
 // that less a 3-pixel frame on each side and a 19-pixel caption bar.
 constexpr Rect kClientArea{50, 50, 495, 472};
 constexpr const char* kWindowClass = "vantorel";
 
 const LabelLook kBlackRight{ui::kBlack, {}, Alignment::Right};
-const LabelLook kBlue{ui::kBlue, {}, Alignment::Left};
 const LabelLook kBlueRight{ui::kBlue, {}, Alignment::Right};
 const LabelLook kBlueSong12Right{ui::kBlue, {FontFace::Song, 12}, Alignment::Right};
 const LabelLook kRedSong12{ui::kRed, {FontFace::Song, 12}, Alignment::Left};
 const LabelLook kGreyHei19Right{ui::kDarkGrey, {FontFace::Hei, 19}, Alignment::Right};
 const LabelLook kRedHei19{ui::kRed, {FontFace::Hei, 19}, Alignment::Left};
 const LabelLook kGreyHei14Right{ui::kDarkGrey, {FontFace::Hei, 14}, Alignment::Right};
-const LabelLook kRedHei14{ui::kRed, {FontFace::Hei, 14}, Alignment::Left};
 const LabelLook kHintHei12{ui::kLightGrey, {FontFace::Hei, 12}, Alignment::Left};
 
-const ui::EditBoxLook kErrorLine{ui::Lines::Single, ui::Border::Single, ui::kRed, ui::kWhite};
-const ui::EditBoxLook kErrorLines{ui::Lines::Multiple, ui::Border::Single, ui::kRed, ui::kWhite};
-const ui::EditBoxLook kInputLine{ui::Lines::Single, ui::Border::Sunken, ui::kBlack, ui::kWhite};
-const ui::EditBoxLook kInputLines{ui::Lines::Multiple, ui::Border::Sunken, ui::kBlack, ui::kWhite};
-
 constexpr int kUserIdMaxBytes = 42;
-
-Text Chinese(std::string_view utf8) { return FromUtf8(utf8); }
-
-ui::Label& AddLabel(ui::Container& parent, Rect place, std::string_view utf8, const LabelLook& look) {
-  return parent.Add<ui::Label>(place, Chinese(utf8), look);
-}
 
 ui::PictureBox& AddDecoration(ui::Container& parent, Rect place) {
   auto& box = parent.Add<ui::PictureBox>(place, ui::Border::Absent);
   box.SetPicture(DecorationPicture());
   return box;
-}
-
-// Both error areas hold the same controls at the same places.
-ErrorArea AddErrorArea(ui::Container& page, Rect place) {
-  auto& box = page.Add<ui::GroupBox>(place, Chinese("错误信息"), ui::Backdrop::Opaque, ui::Visibility::Hidden);
-  return ErrorArea{
-      box,
-      AddLabel(box, {16, 26, 56, 16}, "错误代码：", kBlue),
-      box.Add<ui::EditBox>(Rect{83, 25, 100, 20}, kErrorLine),
-      AddLabel(box, {16, 65, 56, 16}, "错误描述：", kBlue),
-      box.Add<ui::EditBox>(Rect{81, 55, 303, 33}, kErrorLines),
-      AddLabel(box, {16, 109, 56, 16}, "错误信息：", kBlue),
-      box.Add<ui::EditBox>(Rect{80, 96, 304, 48}, kErrorLines),
-  };
 }
 
 }  // namespace
@@ -129,7 +110,9 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       错误框5(registrationErrorArea.box),
       错误代码框5(registrationErrorArea.code),
       错误描述框5(registrationErrorArea.description),
-      错误信息框5(registrationErrorArea.message) {
+      错误信息框5(registrationErrorArea.message),
+
+      libraryBrowser(高级选择夹1) {
   // The registration error area lies over the register button; the button
   // stays on top so that a failed registration can be sent again.
   libraryPage.Raise(注册人脸);

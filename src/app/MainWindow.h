@@ -1,6 +1,8 @@
 #pragma once
 // The program's one window with every control of its definition, each under
 // its definition's name and at its place. Building it needs no display.
+#include "app/ErrorArea.h"
+#include "app/LibraryPage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
@@ -14,17 +16,6 @@
 #include "platform/ui/Window.h"
 
 namespace vantorel {
-
-// The error area of either page: code, description and the service's message.
-struct ErrorArea {
-  ui::GroupBox& box;
-  ui::Label& codeCaption;
-  ui::EditBox& code;
-  ui::Label& descriptionCaption;
-  ui::EditBox& description;
-  ui::Label& messageCaption;
-  ui::EditBox& message;
-};
 
 class MainWindow {
  public:
@@ -97,6 +88,9 @@ class MainWindow {
   ui::EditBox& 错误代码框5;
   ui::EditBox& 错误描述框5;
   ui::EditBox& 错误信息框5;
+
+  // Page 3, "人脸库": the groups, users and faces of the library.
+  LibraryPage libraryBrowser;
 };
 
 // The window's caption before the service check marks it.

@@ -30,5 +30,8 @@ class ReplyState {
 
 // The Chinese description of a service error code; empty for unknown codes.
 Text DescribeErrorCode(const Text& code);
+// The same for the library endpoints: their own codes, then the others as
+// above, except 223106, which these endpoints use for a face that does not exist.
+Text DescribeLibraryErrorCode(const Text& code);
 
 }  // namespace vantorel

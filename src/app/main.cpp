@@ -1,24 +1,10 @@
 #include <malloc.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "app/Application.h"
+#include "face/ServiceAddress.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Toolkit.h"
-
-namespace {
-
-// VANTOREL_SERVICE_URL, when set, replaces the service address built into
-// the program, so one build can talk to a service on another port or host.
-std::optional<vantorel::Text> ServiceAddressFromEnvironment() {
-  const char* url = std::getenv("VANTOREL_SERVICE_URL");
-  if (url == nullptr || *url == '\0') return std::nullopt;
-  return vantorel::Text(url);
-}
-
-}  // namespace
 
 int main() {
   // Pictures and request bodies of a few MB live only for one request. Kept
@@ -31,7 +17,7 @@ int main() {
   vantorel::shell::StartInstalledService();
   vantorel::ui::InitializeToolkit();
   vantorel::ui::ToolkitDialogs dialogs;
-  vantorel::Application application(dialogs, ServiceAddressFromEnvironment());
+  vantorel::Application application(dialogs, vantorel::ServiceAddressFromEnvironment());
   application.Run();
   return 0;
 }

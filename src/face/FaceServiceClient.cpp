@@ -12,7 +12,8 @@ namespace vantorel {
 namespace {
 
 const char kSearchPath[] = "/rest/2.0/face/v3/search?access_token=";
-const char kRegisterPath[] = "/rest/2.0/face/v3/faceset/user/add?access_token=";
+const char kFacesetPath[] = "/rest/2.0/face/v3/faceset/";
+const char kTokenQuery[] = "?access_token=";
 
 // The token only counts when the reply really carries one as the JSON member
 // "access_token", wherever it stands and however the reply is spaced.
@@ -55,13 +56,17 @@ Text FaceServiceClient::SearchFace(const Bytes& picture, const Text& groupIdList
 
 Text FaceServiceClient::RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId,
                                      const Text& userInfo) {
-  return PostJson(kRegisterPath, RegisterRequestBody(EncodeBase64(picture), userId, groupId, userInfo));
+  return PostFaceset("user/add", RegisterRequestBody(EncodeBase64(picture), userId, groupId, userInfo));
+}
+
+Text FaceServiceClient::PostFaceset(std::string_view operation, const Text& body) {
+  return PostJson(std::string(kFacesetPath).append(operation).append(kTokenQuery), body);
 }
 
 // The body is composed in CP936 and goes on the wire as UTF-8, the encoding
 // the service reads (its replies come back as UTF-8 too).
-Text FaceServiceClient::PostJson(const char* path, const Text& body) {
-  session_->Open("POST", baseAddress_ + path + accessToken_);
+Text FaceServiceClient::PostJson(std::string_view path, const Text& body) {
+  session_->Open("POST", baseAddress_ + std::string(path) + accessToken_);
   session_->SetContentType("application/json");
   const std::string utf8 = ToUtf8(body);
   session_->Send(Bytes(utf8.begin(), utf8.end()));

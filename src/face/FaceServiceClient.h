@@ -3,6 +3,7 @@
 // token every face request carries.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/Text.h"
 
@@ -23,12 +24,15 @@ class FaceServiceClient {
   // The service's reply text, unread.
   Text SearchFace(const Bytes& picture, const Text& groupIdList);
   Text RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId, const Text& userInfo);
+  // Posts `body` to the face library endpoint `operation` ("group/getlist",
+  // "user/delete"...) and gives the reply text, unread.
+  Text PostFaceset(std::string_view operation, const Text& body);
 
   const Text& accessToken() const { return accessToken_; }
   HttpSession& session() { return *session_; }
 
  private:
-  Text PostJson(const char* path, const Text& body);
+  Text PostJson(std::string_view path, const Text& body);
 
   Text baseAddress_;
   std::unique_ptr<HttpSession> session_;

@@ -1,7 +1,7 @@
 // The search and registration flows against the real local face service on a
 // loopback port, over HTTPS with the service's own CA, with faces cut out of
 // the sample photos and pictures made here.
-#include "AppFixture.h"
+#include "LocalService.h"
 #include "base/TextOps.h"
 #include "service/ServiceTestSupport.h"
 #include "support/TestPictures.h"
@@ -18,43 +18,8 @@ Bytes BlurredPicture() { return AlteredFacePicture(5, "-blur 0x3.5"); }
 // A picture without any face.
 Bytes FacelessPicture() { return test::MakeGradientJpeg(320, 240); }
 
-// The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
-// client looks for it. It starts before the application that talks to it.
-struct WithLocalService {
-  test::TemporaryDirectory dataHome;
-  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
-  service::testing::RunningService service{dataHome.path() + "/vantorel"};
-
-  Text baseAddress() const {
-    return "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
-  }
-};
-
-class LocalServiceFlowsTest : protected WithLocalService, public AppFixture {
+class LocalServiceFlowsTest : public LocalServiceAppFixture {
  protected:
-  LocalServiceFlowsTest() : AppFixture(baseAddress()) {}
-
-  void SetUp() override {
-    ASSERT_TRUE(service.started()) << service.startError();
-    ASSERT_FALSE(FacePicture(0).empty()) << "no sample photos; scripts/fetch-face-models.sh fetches them";
-    app.OnMainWindowCreated();
-    ASSERT_EQ(w.window.caption(), Chinese("Vantorel By：Quenmarsh---服务器验证成功"));
-  }
-
-  void Register(const Bytes& picture, const Text& userId, int groupIndex = 0, const Text& userInfo = "") {
-    ChoosePicture(w.打开注册图, WritePicture("register.jpg", picture));
-    w.编辑框2.SetText(userId);
-    w.编辑框4.SetText(userInfo);
-    w.组合框1.Select(groupIndex);
-    w.注册人脸.Click();
-  }
-
-  void Search(const Bytes& picture, int groupIndex = 0) {
-    ChoosePicture(w.打开识别图, WritePicture("search.jpg", picture));
-    w.组合框2.Select(groupIndex);
-    w.开始人脸识别.Click();
-  }
-
   void ExpectRegistered() {
     EXPECT_EQ(w.透明标签59.text(), Chinese("成功"));
     EXPECT_EQ(w.外形框5.fillColour(), ui::kGreen);

@@ -5,7 +5,10 @@
 # chosen through the dialog is registered with a two-line user information
 # (stored with its CR LF), then searched, and the screenshots show the green
 # lights, the match and the face token cut at its label's edge; a sideways
-# phone photo with its EXIF orientation is shown upright and found. A refused
+# phone photo with its EXIF orientation is shown upright and found. On the
+# 人脸库 page the person's group, information and face thumbnail show; the
+# information is changed and read back, the face deleted after the question,
+# a bad group id shows the error area, and the group is deleted. A refused
 # registration shows its error area, and a click into its message box leaves
 # the register button drawn on top. With the service stopped: the caption is
 # marked as failed and the message box appears, tied to no window. Both
@@ -154,6 +157,82 @@ DIFFERENCE=$(compare -metric RMSE "$SESSION_WORK/upright-box.png" "$SESSION_WORK
 DIFFERENCE=${DIFFERENCE#*(}
 DIFFERENCE=${DIFFERENCE%)}
 awk -v d="$DIFFERENCE" 'BEGIN { exit !(d < 0.05) }' || fail "the sideways photo is shown unlike the upright one ($DIFFERENCE)"
+
+# --- The 人脸库 page: the person registered above, changed and removed ---
+# How many dark text pixels lie in a rectangle of a screenshot: x y width height.
+dark_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx 'r<0.3 && g<0.3 && b<0.3' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+thumbnail_detail() {
+  convert "$1" -crop $THUMBNAIL_BOX +repage -colorspace Gray -format '%[fx:standard_deviation]' info:
+}
+expect_light() {  # screenshot colour what
+  # shellcheck disable=SC2086
+  [ "$(pixel "$1" $LIBRARY_LIGHT)" = "$2" ] || fail "$3: the library light is $(pixel "$1" $LIBRARY_LIGHT)"
+}
+GROUP_ROWS="10 49 114 322"  # inside the group list
+
+SHOT=$ARTEFACTS/6-library-groups.png
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/getlist "$SHOT" click "$WINDOW" $TAB_FACE_LIBRARY
+expect_light "$SHOT" 0,255,0 "listing the groups"
+# shellcheck disable=SC2086
+[ "$(dark_pixels "$SHOT" $GROUP_ROWS)" -gt 10 ] || fail "the group list is empty"
+
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/getusers "$SESSION_WORK/users.png" click "$WINDOW" $FIRST_GROUP
+SHOT=$ARTEFACTS/7-library-user.png
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" face/getlist "$SHOT" click "$WINDOW" $FIRST_USER
+expect_light "$SHOT" 0,255,0 "showing the user"
+awk -v d="$(thumbnail_detail "$SHOT")" 'BEGIN { exit !(d > 0.05) }' || fail "no face thumbnail shown"
+
+# shellcheck disable=SC2086
+click "$WINDOW" $INFO_BOX
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers --delay 100 "财务 李四"
+SHOT=$ARTEFACTS/8-info-changed.png
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" user/update "$SHOT" click "$WINDOW" $UPDATE_INFO
+expect_light "$SHOT" 0,255,0 "changing the information"
+# Read back from the service: choose the group again, then the user.
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/getusers "$SESSION_WORK/users.png" click "$WINDOW" $FIRST_GROUP
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" face/getlist "$ARTEFACTS/9-info-read-back.png" click "$WINDOW" $FIRST_USER
+
+delete_face_after_question() {
+  # shellcheck disable=SC2086
+  click "$WINDOW" $DELETE_FACE
+  confirm_question "$ARTEFACTS/10-delete-face-question.png"
+}
+SHOT=$ARTEFACTS/11-face-deleted.png
+after_library_request "$WINDOW" face/getlist "$SHOT" delete_face_after_question
+expect_light "$SHOT" 0,255,0 "deleting the face"
+awk -v d="$(thumbnail_detail "$SHOT")" 'BEGIN { exit !(d < 0.01) }' || fail "a thumbnail is still shown"
+
+# shellcheck disable=SC2086
+click "$WINDOW" $NEW_GROUP_BOX
+xdotool type --clearmodifiers --delay 5 "bad id!"
+SHOT=$ARTEFACTS/12-library-error.png
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/add "$SHOT" click "$WINDOW" $ADD_GROUP
+expect_light "$SHOT" 255,0,0 "adding a group of a bad id"
+# shellcheck disable=SC2086
+[ "$(red_pixels "$SHOT" $LIBRARY_ERROR_CODE)" -gt 10 ] || fail "no error code shown"
+
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/getusers "$SESSION_WORK/users.png" click "$WINDOW" $FIRST_GROUP
+delete_group_after_question() {
+  # shellcheck disable=SC2086
+  click "$WINDOW" $DELETE_GROUP
+  confirm_question
+}
+SHOT=$ARTEFACTS/13-group-deleted.png
+after_library_request "$WINDOW" group/getlist "$SHOT" delete_group_after_question
+expect_light "$SHOT" 0,255,0 "deleting the group"
+# shellcheck disable=SC2086
+[ "$(dark_pixels "$SHOT" $GROUP_ROWS)" -eq 0 ] || fail "the deleted group is still listed"
 
 close_program "$WINDOW" "$APP_PID"
 kill "$SERVICE_PID"

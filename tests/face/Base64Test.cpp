@@ -44,5 +44,19 @@ TEST(EncodeBase64Test, OutputLengthIsFourPerThreeBytesRoundedUp) {
   }
 }
 
+TEST(DecodeBase64Test, ReadsWhatEncodeWritesWithOrWithoutPadding) {
+  for (const Text& plain : {Text(""), Text("f"), Text("fo"), Text("foo"), Text("foobar"), Text("\xFB\xFF\x00\x01", 4)}) {
+    const Text encoded = EncodeBase64(ToBytes(plain));
+    EXPECT_EQ(DecodeBase64(encoded), ToBytes(plain)) << encoded;
+    const Text unpadded = encoded.substr(0, encoded.find('='));
+    EXPECT_EQ(DecodeBase64(unpadded), ToBytes(plain)) << unpadded;
+  }
+}
+
+TEST(DecodeBase64Test, RefusesTextThatIsNoBase64) {
+  for (const char* text : {"Zg=a", "Z", "Zm9v\r\n", "Zm 9v", "Zm9v-A==", "\xC3\xA9" "AA"})
+    EXPECT_FALSE(DecodeBase64(text).has_value()) << text;
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -113,6 +113,47 @@ USER_INFO_BOX="130 370"         # 编辑框4
 REGISTER="360 405"              # 注册人脸
 REGISTER_LIGHT="246 328"        # 外形框5
 PICTURE_BOX="236x172+15+38"      # inside 图片框3, as a crop geometry
+# The 人脸库 page
+TAB_FACE_LIBRARY="157 12"
+FIRST_GROUP="60 57"             # the first row of the group list
+FIRST_USER="190 57"             # the first row of the user list
+INFO_BOX="370 68"               # the user's information
+UPDATE_INFO="317 107"           # 修改信息
+DELETE_FACE="317 265"           # 删除人脸
+NEW_GROUP_BOX="67 389"
+ADD_GROUP="67 416"              # 添加用户组
+DELETE_GROUP="67 448"           # 删除用户组
+LIBRARY_LIGHT="272 298"         # the page's status light
+THUMBNAIL_BOX="98x102+388+146"  # inside the face picture, as a crop geometry
+LIBRARY_ERROR_CODE="346 340 100 20"  # the error area's code box: x y width height
+
+# Answers the question box that just opened with Return (确定); the
+# screenshot $1, when given, shows it first.
+confirm_question() {
+  wait_until 10 window_shown vantorel-confirm "确认：" || fail "no question box"
+  local question
+  question=$(find_window vantorel-confirm "确认：")
+  [ -z "${1:-}" ] || import -window "$question" "$1"
+  xdotool windowfocus --sync "$question" key --clearmodifiers Return
+  wait_until 10 window_gone vantorel-confirm "确认：" || fail "the question box did not close"
+}
+
+# How many requests for the endpoint $1 (a path ending) the service has logged.
+requests_logged() { grep -c " POST [^ ]*/$1 " "$SESSION_WORK/service.log" || true; }
+more_logged() { [ "$(requests_logged "$1")" -gt "$2" ]; }  # endpoint, count before
+
+# Runs `command...` that sends requests for the endpoint $2, then waits until
+# the service has answered one more of them and the library page's light on
+# window $1 has settled; the screenshot $3 shows the end.
+after_library_request() {
+  local window=$1 endpoint=$2 shot=$3; shift 3
+  local before
+  before=$(requests_logged "$endpoint")
+  "$@"
+  wait_until 30 more_logged "$endpoint" "$before" || fail "no $endpoint request"
+  # shellcheck disable=SC2086
+  wait_until 30 light_settled "$window" "$shot" $LIBRARY_LIGHT || fail "the $endpoint request did not end"
+}
 
 # Searches with the desktop file $2 on window $1; the screenshot $3 shows the end.
 search_with() {

@@ -22,6 +22,10 @@ void TabPage::draw() {
 TabContainer::TabContainer(Rect place) : Fl_Tabs(place.x, place.y, place.width, place.height) {
   end();
   box(FL_THIN_UP_BOX);
+  callback([](Fl_Widget*, void* self) {
+    auto& tabs = *static_cast<TabContainer*>(self);
+    if (tabs.pageShown_) tabs.pageShown_(tabs.shownPageIndex());
+  }, this);
 }
 
 TabPage& TabContainer::AddPage(const Text& caption) {
@@ -38,6 +42,12 @@ int TabContainer::shownPageIndex() { return value() ? find(value()) : -1; }
 
 void TabContainer::ShowPage(int index) {
   if (index >= 0 && index < children()) value(child(index));
+}
+
+void TabContainer::ClickTab(int index) {
+  if (index < 0 || index >= children() || index == shownPageIndex()) return;
+  ShowPage(index);
+  if (pageShown_) pageShown_(index);
 }
 
 }  // namespace vantorel::ui

@@ -9,6 +9,7 @@
 #include "platform/ui/FilledShape.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/TabContainer.h"
 #include "platform/ui/Toolkit.h"
 #include "platform/ui/Window.h"
@@ -127,6 +128,47 @@ TEST_F(ControlsTest, RaisedControlKeepsItsPlaceAndGoesOnTop) {
   EXPECT_EQ(page.child(page.children() - 1), &button);
   EXPECT_EQ(button.x(), -1 + 8 + 277);
   EXPECT_EQ(button.y(), 1 + 26 + 358);
+}
+
+TEST_F(ControlsTest, ListBoxRunsItsEventOnlyWhenTheUserChooses) {
+  auto& list = window.Add<ListBox>(Rect{8, 46, 120, 300});
+  int chosen = 0;
+  list.OnChosen([&] { ++chosen; });
+  list.SetItems({FromUtf8("测试"), "@b bold?", "g_3"});
+  EXPECT_EQ(list.items()[1], "@b bold?");
+  EXPECT_EQ(list.format_char(), 0);  // '@' starts no formatting
+  EXPECT_EQ(list.selectedIndex(), -1);
+  EXPECT_FALSE(list.selectedItem().has_value());
+
+  list.Select(2);
+  EXPECT_EQ(list.selectedItem(), Text("g_3"));
+  EXPECT_EQ(chosen, 0);
+  list.Choose(0);
+  EXPECT_EQ(list.selectedItem(), FromUtf8("测试"));
+  EXPECT_EQ(chosen, 1);
+  list.Choose(5);  // outside the list: nothing chosen, no event
+  EXPECT_EQ(list.selectedIndex(), -1);
+  EXPECT_EQ(chosen, 1);
+
+  list.Select(1);
+  list.SetItems({"x"});
+  EXPECT_EQ(list.selectedIndex(), -1);
+  EXPECT_EQ(list.items(), std::vector<Text>{"x"});
+}
+
+TEST_F(ControlsTest, ClickingAnotherTabRunsThePageShownEvent) {
+  auto& tabs = window.Add<TabContainer>(Rect{-1, 1, 497, 471});
+  tabs.AddPage("a");
+  tabs.AddPage("b");
+  tabs.AddPage("c");
+  std::vector<int> shown;
+  tabs.OnPageShown([&](int index) { shown.push_back(index); });
+  tabs.ShowPage(1);  // as the program does it: no event
+  tabs.ClickTab(2);
+  tabs.ClickTab(2);  // the page already shown
+  tabs.ClickTab(0);
+  EXPECT_EQ(shown, (std::vector<int>{2, 0}));
+  EXPECT_EQ(tabs.shownPageIndex(), 0);
 }
 
 }  // namespace

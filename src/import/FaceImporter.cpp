@@ -1,0 +1,59 @@
+#include "import/FaceImporter.h"
+
+#include "face/FaceServiceClient.h"
+#include "platform/shell/Shell.h"
+
+namespace vantorel {
+namespace {
+
+constexpr char kFaceAlreadyRegistered[] = "223105";
+
+bool TokenRefused(const FacesetStatus& status) { return status.errorCode == "110" || status.errorCode == "111"; }
+
+PictureOutcome OutcomeOf(const FacesetStatus& status) {
+  if (status.succeeded()) return PictureOutcome::Registered;
+  if (status.errorCode == kFaceAlreadyRegistered) return PictureOutcome::AlreadyRegistered;
+  return PictureOutcome::Failed;
+}
+
+}  // namespace
+
+ImportSummary FaceImporter::Run(const std::vector<ImportItem>& items, const StopQuestion& stopRequested,
+                                const ProgressHandler& progress) {
+  const auto start = std::chrono::steady_clock::now();
+  ImportSummary summary;
+  summary.total = static_cast<int>(items.size());
+  for (const ImportItem& item : items) {
+    if (stopRequested && stopRequested()) {
+      summary.stopped = true;
+      break;
+    }
+    const PictureResult result = Register(item);
+    switch (result.outcome) {
+      case PictureOutcome::Registered: ++summary.tally.registered; break;
+      case PictureOutcome::AlreadyRegistered: ++summary.tally.alreadyRegistered; break;
+      case PictureOutcome::Failed:
+        ++summary.tally.failed;
+        summary.failures.push_back({item, result.status});
+        break;
+    }
+    if (progress) progress(item, result, summary.tally);
+  }
+  summary.elapsed = std::chrono::steady_clock::now() - start;
+  return summary;
+}
+
+PictureResult FaceImporter::Register(const ImportItem& item) {
+  const Bytes picture = shell::ReadWholeFile(item.picture);
+  if (picture.empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
+  FacesetStatus status = Send(picture, item);
+  // A token that ran out during a long import is renewed once, and the picture sent again.
+  if (TokenRefused(status) && client_.AcquireToken() == "1") status = Send(picture, item);
+  return {OutcomeOf(status), status};
+}
+
+FacesetStatus FaceImporter::Send(const Bytes& picture, const ImportItem& item) {
+  return ReadReplyStatus(client_.RegisterFace(picture, item.userId, groupId_, item.userInfo));
+}
+
+}  // namespace vantorel

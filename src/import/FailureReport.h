@@ -1,0 +1,21 @@
+#pragma once
+// The failures of an import as a CSV file (RFC 4180, UTF-8): one row per
+// picture with its file, user id, error code and message, under a header row.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/FaceImporter.h"
+
+namespace vantorel {
+
+// The field quoted when it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view value);
+
+std::string FailureTable(const std::vector<ImportFailure>& failures);
+
+// Replaces the file; false when it cannot be written.
+bool WriteFailureTable(const std::filesystem::path& file, const std::vector<ImportFailure>& failures);
+
+}  // namespace vantorel

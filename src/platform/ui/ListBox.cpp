@@ -1,0 +1,70 @@
+#include "platform/ui/ListBox.h"
+
+#include <FL/Fl_Window.H>
+
+#include "platform/codepage/CodePage.h"
+#include "platform/ui/ToolkitInternal.h"
+
+namespace vantorel::ui {
+
+ListBox::ListBox(Rect place) : Fl_Select_Browser(place.x, place.y, place.width, place.height) {
+  box(FL_DOWN_BOX);
+  color(FL_BACKGROUND2_COLOR);
+  textsize(kDefaultFontSize);
+  // Items are shown as written: no '@' formatting codes.
+  format_char(0);
+  // Once per click, when the mouse button is let go, not for every row a drag
+  // passes; choosing the chosen item again runs the event again, to reload.
+  when(FL_WHEN_RELEASE_ALWAYS);
+  has_scrollbar(VERTICAL);
+  callback([](Fl_Widget*, void* self) {
+    auto& list = *static_cast<ListBox*>(self);
+    list.selected_ = list.value() - 1;
+    if (list.selected_ >= 0 && list.chosen_) list.chosen_();
+  }, this);
+}
+
+void ListBox::SetItems(std::vector<Text> items) {
+  items_ = std::move(items);
+  selected_ = -1;
+  linesStale_ = true;
+  RepaintArea(*this);
+}
+
+void ListBox::SyncLines() {
+  if (!linesStale_) return;
+  linesStale_ = false;
+  clear();
+  for (const Text& item : items_) add(ToUtf8(item).c_str());
+  if (selected_ >= 0) value(selected_ + 1);
+}
+
+void ListBox::draw() {
+  SyncLines();
+  Fl_Select_Browser::draw();
+}
+
+// Events such as FL_HIDE reach the list also while the window is not on screen.
+int ListBox::handle(int event) {
+  if (Fl_Window* shownIn = window(); shownIn != nullptr && shownIn->shown()) SyncLines();
+  return Fl_Select_Browser::handle(event);
+}
+
+std::optional<Text> ListBox::selectedItem() const {
+  const int index = selectedIndex();
+  if (index < 0 || index >= static_cast<int>(items_.size())) return std::nullopt;
+  return items_[index];
+}
+
+void ListBox::Select(int index) {
+  selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  linesStale_ = true;
+  RepaintArea(*this);
+}
+
+void ListBox::Choose(int index) {
+  Select(index);
+  if (selectedIndex() >= 0 && chosen_) chosen_();
+}
+
+}  // namespace vantorel::ui

@@ -1,0 +1,52 @@
+#pragma once
+// The real local face service on a loopback port for the window's flows,
+// and an application that talks to it with a token, registering and
+// searching through pages 2 and 1 as a user would.
+#include "AppFixture.h"
+#include "service/ServiceTestSupport.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
+
+namespace vantorel {
+
+// The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
+// client looks for it. It starts before the application that talks to it.
+struct WithLocalService {
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
+  service::testing::RunningService service{dataHome.path() + "/vantorel"};
+
+  std::string baseAddress() const {
+    return "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
+  }
+};
+
+class LocalServiceAppFixture : protected WithLocalService, public AppFixture {
+ protected:
+  LocalServiceAppFixture() : AppFixture(baseAddress()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(service.started()) << service.startError();
+    ASSERT_FALSE(test::FacePicture(0).empty()) << "no sample photos; scripts/fetch-face-models.sh fetches them";
+    app.OnMainWindowCreated();
+    ASSERT_EQ(w.window.caption(), Chinese("Vantorel By：Quenmarsh---服务器验证成功"));
+  }
+
+  // Through page 2; group 0 is "test".
+  void Register(const Bytes& picture, const Text& userId, int groupIndex = 0, const Text& userInfo = "") {
+    ChoosePicture(w.打开注册图, WritePicture("register.jpg", picture));
+    w.编辑框2.SetText(userId);
+    w.编辑框4.SetText(userInfo);
+    w.组合框1.Select(groupIndex);
+    w.注册人脸.Click();
+  }
+
+  // Through page 1; group 0 is every group.
+  void Search(const Bytes& picture, int groupIndex = 0) {
+    ChoosePicture(w.打开识别图, WritePicture("search.jpg", picture));
+    w.组合框2.Select(groupIndex);
+    w.开始人脸识别.Click();
+  }
+};
+
+}  // namespace vantorel

@@ -1,0 +1,230 @@
+// Importing folders into the real local face service on a loopback port:
+// faces cut out of the sample photos as pictures of their own, the shared
+// photos of known people in one folder per person, and pictures that fail.
+// The shared photos are linked, not copied.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "face/FaceLibraryClient.h"
+#include "face/FaceServiceClient.h"
+#include "import/FaceImporter.h"
+#include "platform/codepage/CodePage.h"
+#include "service/ServiceTestSupport.h"
+#include "support/LabelledPairs.h"
+#include "support/TestPictures.h"
+
+extern char** environ;
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kGroup[] = "imported";
+constexpr int kSharedPeople = 3;
+
+// The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
+// client, and the import command, look for it.
+struct WithLocalService {
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
+  service::testing::RunningService service{dataHome.path() + "/vantorel"};
+  std::string address = "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
+  test::ScopedEnvironment serviceUrl{"VANTOREL_SERVICE_URL", address};
+};
+
+class ImportServiceTest : protected WithLocalService, public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service.started()) << service.startError();
+    ASSERT_FALSE(test::FacePicture(0).empty()) << "no sample photos; scripts/fetch-face-models.sh fetches them";
+    ASSERT_EQ(client.AcquireToken(), "1");
+  }
+
+  // One picture per sample face, named after a user of its own.
+  void AddSampleFaces(const std::string& prefix = "sample_") {
+    for (int person = 0; person < test::kSamplePeople; ++person) {
+      const Bytes face = test::FacePicture(person);
+      pictures.WriteFile(prefix + std::to_string(person) + ".jpg", std::string(face.begin(), face.end()));
+    }
+  }
+
+  // A folder per person of the shared photos, linking the person's photos,
+  // with the person's information; answers how many photos were linked.
+  int AddSharedPeople() {
+    const fs::path shared = VANTOREL_SHARED_FACES_DIR;
+    const auto people = test::PeopleOfTables(test::ReadPairTables(shared));
+    int linked = 0;
+    for (const auto& [photo, person] : people) {
+      if (person >= kSharedPeople || !fs::exists(shared / photo)) continue;
+      const fs::path folder = fs::path(pictures.path()) / ("person_" + std::to_string(person));
+      fs::create_directories(folder);
+      fs::create_symlink(shared / photo, folder / photo);
+      std::ofstream(folder / "info.txt") << "访客 " << person << "\n";
+      ++linked;
+    }
+    return linked;
+  }
+
+  void AddFailingPictures() {
+    const Bytes faceless = test::MakeGradientJpeg(320, 240);
+    pictures.WriteFile("no_face.jpg", std::string(faceless.begin(), faceless.end()));
+    pictures.WriteFile("broken.png", "not a picture at all");
+  }
+
+  std::set<Text> UsersOfTheGroup() {
+    auto users = library.ListUsers(kGroup, 0, 1000);
+    EXPECT_TRUE(users.succeeded()) << users.status.errorCode;
+    return {users.value.begin(), users.value.end()};
+  }
+
+  static std::set<std::string> FailedFiles(const ImportSummary& summary) {
+    std::set<std::string> files;
+    for (const ImportFailure& failure : summary.failures) files.insert(failure.item.picture.filename().string());
+    return files;
+  }
+
+  FaceServiceClient client{address};
+  FaceLibraryClient library{client};
+  test::TemporaryDirectory pictures;
+};
+
+TEST_F(ImportServiceTest, ImportsAFolderAndASecondRunFindsItDone) {
+  ASSERT_TRUE(library.AddGroup(kGroup).succeeded());
+  AddSampleFaces();
+  const int sharedPhotos = AddSharedPeople();
+  ASSERT_GT(sharedPhotos, kSharedPeople) << "too few shared photos in " << VANTOREL_SHARED_FACES_DIR;
+  AddFailingPictures();
+  const auto plan = PlanImport(pictures.path());
+  ASSERT_EQ(plan.size(), static_cast<std::size_t>(test::kSamplePeople + sharedPhotos + 2));
+
+  FaceImporter importer(client, kGroup);
+  std::vector<int> doneAfterEach;
+  const auto first = importer.Run(plan, nullptr, [&](const ImportItem&, const PictureResult&, const ImportTally& t) {
+    doneAfterEach.push_back(t.done());
+  });
+  EXPECT_EQ(first.tally.failed, 2);
+  EXPECT_EQ(FailedFiles(first), (std::set<std::string>{"no_face.jpg", "broken.png"}));
+  EXPECT_EQ(first.tally.registered + first.tally.alreadyRegistered, static_cast<int>(plan.size()) - 2);
+  EXPECT_EQ(doneAfterEach.size(), plan.size());
+  EXPECT_EQ(doneAfterEach.back(), static_cast<int>(plan.size()));
+  EXPECT_FALSE(first.stopped);
+
+  std::set<Text> expectedUsers;
+  for (int person = 0; person < test::kSamplePeople; ++person) expectedUsers.insert("sample_" + std::to_string(person));
+  for (int person = 0; person < kSharedPeople; ++person) expectedUsers.insert("person_" + std::to_string(person));
+  EXPECT_EQ(UsersOfTheGroup(), expectedUsers);
+  const auto user = library.GetUser(kGroup, "person_1");
+  ASSERT_EQ(user.value.size(), 1u);
+  EXPECT_EQ(user.value[0].userInfo, FromUtf8("访客 1"));
+  int faces = 0;
+  for (int person = 0; person < kSharedPeople; ++person)
+    faces += static_cast<int>(library.ListFaces(kGroup, "person_" + std::to_string(person)).value.size());
+  EXPECT_EQ(faces + test::kSamplePeople, first.tally.registered);
+
+  const auto second = importer.Run(plan, nullptr, nullptr);
+  EXPECT_EQ(second.tally.registered, 0);
+  EXPECT_EQ(second.tally.alreadyRegistered, first.tally.registered + first.tally.alreadyRegistered);
+  EXPECT_EQ(FailedFiles(second), FailedFiles(first));
+}
+
+TEST_F(ImportServiceTest, StopsAfterThePictureDuringWhichItWasAsked) {
+  AddSampleFaces();
+  const auto plan = PlanImport(pictures.path());
+  FaceImporter importer(client, kGroup);
+  bool stop = false;
+  const auto summary = importer.Run(plan, [&] { return stop; },
+                                    [&](const ImportItem&, const PictureResult&, const ImportTally& tally) {
+                                      stop = tally.done() == 2;
+                                    });
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_EQ(summary.tally.done(), 2);
+  EXPECT_EQ(UsersOfTheGroup(), (std::set<Text>{"sample_0", "sample_1"}));
+}
+
+// The command itself, as a separate process talking to the same service.
+class ImportCommandTest : public ImportServiceTest {
+ protected:
+  struct Finished {
+    int exitCode = -1;
+    std::string output;  // standard output: the summary
+  };
+
+  pid_t Start(const std::vector<std::string>& extraArguments = {}) {
+    std::vector<std::string> arguments{VANTOREL_IMPORT_BINARY, pictures.path(), "--group", kGroup, "--failures",
+                                       failures};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    EXPECT_EQ(spawned, 0);
+    return pid;
+  }
+
+  Finished Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, service::testing::ReadWholeFile(output)};
+  }
+
+  test::TemporaryDirectory work;
+  std::string failures = work.path() + "/failures.csv";
+  std::string output = work.path() + "/out.txt";
+  std::string errors = work.path() + "/err.txt";
+};
+
+TEST_F(ImportCommandTest, ReportsFailuresInItsTableAndExitCode) {
+  AddSampleFaces();
+  AddFailingPictures();
+  const Finished run = Wait(Start());
+  EXPECT_EQ(run.exitCode, 1) << service::testing::ReadWholeFile(errors);
+  EXPECT_NE(run.output.find(std::to_string(test::kSamplePeople + 2) + " pictures in "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" 2 failed"), std::string::npos) << run.output;
+  const std::string table = service::testing::ReadWholeFile(failures);
+  EXPECT_TRUE(table.starts_with("file,user_id,error_code,error_msg\r\n")) << table;
+  EXPECT_NE(table.find("/no_face.jpg,no_face,222202,"), std::string::npos) << table;
+  EXPECT_NE(table.find("/broken.png,broken,"), std::string::npos) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+  // Failures are reported as they happen; without a terminal there is no progress line.
+  const std::string reported = service::testing::ReadWholeFile(errors);
+  EXPECT_NE(reported.find("failed: " + pictures.path() + "/no_face.jpg (user no_face): error 222202"),
+            std::string::npos) << reported;
+  EXPECT_EQ(reported.find("pictures/s"), std::string::npos) << reported;
+}
+
+TEST_F(ImportCommandTest, CtrlCStopsAfterTheCurrentPictureAndARunAgainGoesOn) {
+  AddSampleFaces("a_");
+  AddSampleFaces("b_");  // the same faces again, under other users: the import takes a while
+  const int total = 2 * test::kSamplePeople;
+  const pid_t pid = Start();
+  // The group comes into being with its first user.
+  while (!library.ListUsers(kGroup).succeeded()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGINT);
+  const Finished stopped = Wait(pid);
+  EXPECT_EQ(stopped.exitCode, 130) << stopped.output;
+  EXPECT_NE(stopped.output.find("; stopped, "), std::string::npos) << stopped.output;
+  const int doneBefore = static_cast<int>(UsersOfTheGroup().size());
+  EXPECT_LT(doneBefore, total);
+
+  const Finished rest = Wait(Start());
+  EXPECT_EQ(rest.exitCode, 0) << rest.output << service::testing::ReadWholeFile(errors);
+  EXPECT_NE(rest.output.find(std::to_string(total) + " pictures in "), std::string::npos) << rest.output;
+  EXPECT_EQ(static_cast<int>(UsersOfTheGroup().size()), total);
+}
+
+}  // namespace
+}  // namespace vantorel
