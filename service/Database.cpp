@@ -44,6 +44,9 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE faces ADD COLUMN thumbnail BLOB",
     // A group's users in the order they were made, a page at a time.
     "CREATE INDEX users_by_group ON users(group_id, id)",
+    // Tokens by the client they were made for, so each client's are capped.
+    "ALTER TABLE tokens ADD COLUMN client TEXT NOT NULL DEFAULT ''; "
+    "CREATE INDEX tokens_by_client ON tokens(client, expires)",
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "service/Certificates.h"
+#include "service/ClientList.h"
 #include "service/Database.h"
 #include "service/FaceEndpoints.h"
 #include "service/FaceLibrary.h"
@@ -19,14 +20,14 @@
 namespace vantorel::service {
 
 struct FaceService::Parts {
-  Parts(std::unique_ptr<Database> database, std::unique_ptr<FaceRecognizer> faceRecognizer, Clock clock,
-        LogSink sink, std::size_t faceThreads)
+  Parts(std::unique_ptr<Database> database, std::unique_ptr<FaceRecognizer> faceRecognizer,
+        std::vector<ClientPair> clients, Clock clock, LogSink sink, std::size_t faceThreads)
       : db(std::move(database)),
         tokens(*db),
         recognizer(std::move(faceRecognizer)),
         index(recognizer->DescriptorSize()),
         library(*db, index),
-        tokenEndpoint(tokens, clock),
+        tokenEndpoint(tokens, std::move(clients), clock),
         faceEndpoints(tokens, library, index, *recognizer, clock),
         libraryManager(*db, index),
         libraryEndpoints(tokens, libraryManager, clock),
@@ -80,9 +81,12 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   }
   const auto certificates = PrepareCertificates(settings.dataDir, error);
   if (!certificates) return nullptr;
+  auto clients = LoadOrCreateClientList(settings.dataDir, error);
+  if (!clients) return nullptr;
   auto db = Database::Open(settings.dataDir + "/faces.db", error);
   if (!db) return nullptr;
-  auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(clock), std::move(log),
+  auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(*clients), std::move(clock),
+                                       std::move(log),
                                        settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
   if (!parts->index.Load(*parts->db)) {
     error = "cannot read the face library in " + settings.dataDir + "/faces.db";

@@ -1,6 +1,5 @@
 #include "service/TokenEndpoint.h"
 
-#include "service/ClientCredentials.h"
 #include "service/Crypto.h"
 #include "service/JsonWriter.h"
 
@@ -34,14 +33,21 @@ std::string TokenReply(const std::string& accessToken) {
 
 }  // namespace
 
+// Every pair is compared whole, so the time taken tells nothing of which
+// part of which pair was near.
+bool TokenEndpoint::IsListed(const TokenRequest& request) const {
+  bool listed = false;
+  for (const ClientPair& client : clients_)
+    listed |= SecretsEqual(request.clientId, client.id) & SecretsEqual(request.clientSecret, client.secret);
+  return listed;
+}
+
 EndpointReply TokenEndpoint::Handle(const TokenRequest& request) {
   if (request.grantType.empty()) return OAuthError(kHttpBadRequest, "invalid_request", "grant_type is missing");
-  const bool knownClient =
-      SecretsEqual(request.clientId, kClientId) && SecretsEqual(request.clientSecret, kClientSecret);
-  if (!knownClient) return OAuthError(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
+  if (!IsListed(request)) return OAuthError(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
   if (request.grantType != "client_credentials")
     return OAuthError(kHttpBadRequest, "unsupported_grant_type", "only client_credentials is supported");
-  const auto token = tokens_.Issue(clock_());
+  const auto token = tokens_.Issue(request.clientId, clock_());
   if (!token) return OAuthError(kHttpServerError, "server_error", "the token could not be stored");
   return {200, TokenReply(*token), "0"};
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Access tokens: random, kept only as digests, valid for 30 days.
+// Access tokens: random, kept only as digests, valid for 30 days, at most
+// kMaxLiveTokensPerClient live per client.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 namespace vantorel::service {
 
 inline constexpr std::int64_t kTokenLifetimeSeconds = 30 * 24 * 60 * 60;
+// A client minting tokens without end revokes its own oldest ones.
+inline constexpr std::int64_t kMaxLiveTokensPerClient = 100;
 
 enum class TokenState { Valid, Unknown, Expired };
 
@@ -17,12 +20,14 @@ class TokenStore {
  public:
   explicit TokenStore(Database& db) : db_(db) {}
 
-  // A new token valid from `now` (seconds since the epoch); nothing when it
-  // could not be stored.
-  std::optional<std::string> Issue(std::int64_t now);
+  // A new token for `client`, valid from `now` (seconds since the epoch);
+  // nothing when it could not be stored. The client's tokens beyond the
+  // newest kMaxLiveTokensPerClient are revoked, and long-expired ones of
+  // every client forgotten.
+  std::optional<std::string> Issue(std::string_view client, std::int64_t now);
   // Stores a token with the given expiry. Issue uses it; tests use it to
   // plant tokens that have run out.
-  bool Store(std::string_view token, std::int64_t expires);
+  bool Store(std::string_view token, std::int64_t expires, std::string_view client = "");
   TokenState Check(std::string_view token, std::int64_t now);
 
  private:

@@ -40,7 +40,7 @@ class HostileClientsTest : public ::testing::Test {
     return connection.ReadReply(kPromptly);
   }
 
-  std::string TokenHead() { return "GET " + TokenQuery() + " HTTP/1.1\r\nHost: localhost\r\n"; }
+  std::string TokenHead() { return "GET " + service.TokenQuery() + " HTTP/1.1\r\nHost: localhost\r\n"; }
 
   TemporaryDirectory folder;
   RunningService service{folder.path() + "/data", 1};
@@ -62,7 +62,7 @@ TEST_F(HostileClientsTest, SlowAndSilentConnectionsAreCutOffWhileOthersAreServed
   // A trickle of header lines does not buy more time.
   for (int line = 0; line < 3; ++line) {
     for (RawConnection& connection : slow) connection.Send("X-Trickle: " + std::to_string(line) + "\r\n");
-    EXPECT_EQ(service.NewClient().Get(TokenQuery()).status, 200);
+    EXPECT_EQ(service.NewClient().Get(service.TokenQuery()).status, 200);
   }
   for (RawConnection& connection : silent) EXPECT_TRUE(connection.ClosedWithin(kCutOffBound));
   for (RawConnection& connection : slow) EXPECT_TRUE(connection.ClosedWithin(kCutOffBound));

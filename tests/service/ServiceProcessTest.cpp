@@ -75,7 +75,7 @@ std::string WaitForToken(int port, const std::string& caPath) {
   while (std::chrono::steady_clock::now() < deadline) {
     struct stat info{};
     if (::stat(caPath.c_str(), &info) == 0) {
-      const Reply reply = MakeClient(port, caPath).Get(TokenQuery());
+      const Reply reply = MakeClient(port, caPath).Get(TokenQuery(ListedClient(caPath.substr(0, caPath.rfind('/')))));
       if (reply.json && reply.json->Find("access_token")) return reply.json->Find("access_token")->text();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -108,7 +108,7 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
     firstCa = ReadWholeFile(data + "/ca.pem");
     process.Kill(SIGKILL);
   }
-  for (const char* key : {"/ca-key.pem", "/server-key.pem"}) {
+  for (const char* key : {"/ca-key.pem", "/server-key.pem", "/clients"}) {
     struct stat info{};
     ASSERT_EQ(::stat((data + key).c_str(), &info), 0) << key;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << key;

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "service/ClientCredentials.h"
 #include "service/JsonWriter.h"
 
 namespace vantorel::service::testing {
@@ -48,12 +47,18 @@ Client MakeClient(int port, const std::string& caCertificate) {
   return client;
 }
 
-std::string TokenQuery(const std::string& grantType) {
-  return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + std::string(kClientId) +
-         "&client_secret=" + std::string(kClientSecret);
+ClientPair ListedClient(const std::string& dataDir) {
+  std::ifstream file(dataDir + "/" + kClientListFile);
+  ClientPair client;
+  file >> client.id >> client.secret;
+  return client;
 }
 
-RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads) {
+std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
+  return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
+}
+
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads) : dataDir_(dataDir) {
   ServiceSettings settings;
   settings.faceThreads = faceThreads;
   settings.port = 0;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "service/ClientList.h"
 #include "service/FaceService.h"
 #include "service/JsonValue.h"
 #include "support/TestEnvironment.h"
@@ -41,7 +42,11 @@ struct Client {
 Client MakeClient(int port, const std::string& caCertificate);
 
 // The token query of the built-in client, with `grantType`.
-std::string TokenQuery(const std::string& grantType = "client_credentials");
+// The first client the client list in `dataDir` names (see ClientList.h);
+// empty when there is none.
+ClientPair ListedClient(const std::string& dataDir);
+// The token query of `client`, with `grantType`.
+std::string TokenQuery(const ClientPair& client, const std::string& grantType = "client_credentials");
 
 class RunningService {
  public:
@@ -56,6 +61,11 @@ class RunningService {
   FaceService& service() { return *service_; }
 
   Client NewClient() const;
+  // The client the service made at its start, and its token query.
+  ClientPair ListedClient() const { return testing::ListedClient(dataDir_); }
+  std::string TokenQuery(const std::string& grantType = "client_credentials") const {
+    return testing::TokenQuery(ListedClient(), grantType);
+  }
   // A fresh token from the token endpoint.
   std::string AccessToken();
 
@@ -68,6 +78,7 @@ class RunningService {
   std::vector<std::string> LogLines(std::size_t atLeast = 0) const;
 
  private:
+  std::string dataDir_;
   std::shared_ptr<std::atomic<std::int64_t>> clockOffset_ = std::make_shared<std::atomic<std::int64_t>>(0);
   struct Log {
     std::mutex mutex;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <regex>
 
-#include "service/ClientCredentials.h"
 #include "service/ServiceTestSupport.h"
 
 namespace vantorel::service {
@@ -20,21 +22,21 @@ class TokenEndpointTest : public ::testing::Test {
 
 TEST_F(TokenEndpointTest, GivesTheKnownClientAFreshTokenWithMembersInOrder) {
   Client client = service.NewClient();
-  const Reply first = client.Get(TokenQuery());
+  const Reply first = client.Get(service.TokenQuery());
   ASSERT_EQ(first.status, 200);
   const std::regex shape(
       R"re(\{"refresh_token":"[0-9a-f]+","expires_in":2592000,"scope":"[^"]+","session_key":"[0-9a-f]+",)re"
       R"re("access_token":"([0-9a-f]{64})","session_secret":"[0-9a-f]+"\})re");
   std::smatch firstMatch;
   ASSERT_TRUE(std::regex_match(first.body, firstMatch, shape)) << first.body;
-  const Reply second = client.Get(TokenQuery());
+  const Reply second = client.Get(service.TokenQuery());
   std::smatch secondMatch;
   ASSERT_TRUE(std::regex_match(second.body, secondMatch, shape)) << second.body;
   EXPECT_NE(firstMatch[1].str(), secondMatch[1].str());
 }
 
 TEST_F(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
-  const std::string form = TokenQuery().substr(TokenQuery().find('?') + 1);
+  const std::string form = service.TokenQuery().substr(service.TokenQuery().find('?') + 1);
   const Reply reply = service.NewClient().Post("/oauth/2.0/token", form, "application/x-www-form-urlencoded");
   ASSERT_EQ(reply.status, 200);
   ASSERT_TRUE(reply.json && reply.json->Find("access_token"));
@@ -42,7 +44,8 @@ TEST_F(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
 }
 
 TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
-  const std::string id(kClientId), secret(kClientSecret);
+  const ClientPair listed = service.ListedClient();
+  const std::string id = listed.id, secret = listed.secret;
   const struct {
     std::string query;
     int status;
@@ -50,7 +53,7 @@ TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
   } cases[] = {
       {"grant_type=client_credentials&client_id=" + id + "&client_secret=wrong", 401, "invalid_client"},
       {"grant_type=client_credentials&client_id=someone&client_secret=" + secret, 401, "invalid_client"},
-      {"grant_type=client_credentials&client_id=" + id + "&client_secret=" + secret.substr(0, 31), 401,
+      {"grant_type=client_credentials&client_id=" + id + "&client_secret=" + secret.substr(0, secret.size() - 1), 401,
        "invalid_client"},
       {"grant_type=client_credentials", 401, "invalid_client"},
       {"grant_type=password&client_id=" + id + "&client_secret=" + secret, 400, "unsupported_grant_type"},
@@ -88,12 +91,57 @@ TEST_F(TokenEndpointTest, LogsEachRequestWithoutTokensOrSecrets) {
   for (const std::string& line : lines) {
     EXPECT_TRUE(std::regex_match(line, shape)) << line;
     EXPECT_EQ(line.find(token), std::string::npos) << line;
-    EXPECT_EQ(line.find(kClientSecret), std::string::npos) << line;
+    EXPECT_EQ(line.find(service.ListedClient().secret), std::string::npos) << line;
     EXPECT_EQ(line.find('?'), std::string::npos) << line;
   }
   EXPECT_NE(lines[0].find("GET /oauth/2.0/token 200 error_code=0 "), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("POST /rest/2.0/face/v3/search 200 error_code=222001 "), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("GET /oauth/2.0/token 401 error_code=invalid_client "), std::string::npos) << lines[2];
+}
+
+std::string TokenFrom(const Reply& reply) {
+  const JsonValue* token = reply.json ? reply.json->Find("access_token") : nullptr;
+  return token ? token->text() : "";
+}
+
+TEST_F(TokenEndpointTest, EachInstallationMakesItsOwnPrivateClient) {
+  const ClientPair made = service.ListedClient();
+  EXPECT_EQ(made.id.size(), 24u);
+  EXPECT_EQ(made.secret.size(), 48u);
+  struct stat info{};
+  ASSERT_EQ(::stat((folder.path() + "/data/clients").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Another installation has another pair, which this one refuses.
+  TemporaryDirectory other;
+  RunningService second(other.path());
+  ASSERT_TRUE(second.started()) << second.startError();
+  EXPECT_NE(second.ListedClient().id, made.id);
+  EXPECT_EQ(service.NewClient().Get(TokenQuery(second.ListedClient())).status, 401);
+}
+
+// A list written by hand: every pair is taken, and nothing else, not even
+// the pair older builds had compiled in.
+TEST(TokenClientListTest, EveryListedPairAndOnlyThoseGetTokens) {
+  TemporaryDirectory folder;
+  std::ofstream(folder.path() + "/clients") << "front_desk s3cret-one\n\n  gate   s3cret-two  \n";
+  RunningService service(folder.path());
+  ASSERT_TRUE(service.started()) << service.startError();
+  Client client = service.NewClient();
+  EXPECT_EQ(client.Get(TokenQuery({"front_desk", "s3cret-one"})).status, 200);
+  EXPECT_EQ(client.Get(TokenQuery({"gate", "s3cret-two"})).status, 200);
+  EXPECT_EQ(client.Get(TokenQuery({"gate", "s3cret-one"})).status, 401);
+  EXPECT_EQ(client.Get(TokenQuery({"Tq7mKd2RvB9zLw4NcF6pHs3J", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u"})).status, 401);
+}
+
+TEST_F(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
+  Client client = service.NewClient();
+  const std::string first = TokenFrom(client.Get(service.TokenQuery()));
+  std::string last;
+  for (int i = 0; i < kMaxLiveTokensPerClient; ++i) last = TokenFrom(client.Get(service.TokenQuery()));
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(service.service().tokens().Check(first, service.Now()), TokenState::Unknown);
+  EXPECT_EQ(service.service().tokens().Check(last, service.Now()), TokenState::Valid);
 }
 
 }  // namespace
