@@ -39,7 +39,7 @@ Bytes LargestPicture() {
 
 struct Setup {
   TemporaryDirectory folder;
-  RunningService service{folder.path()};
+  RunningService service{folder.path() + "/vantorel"};
   Bytes picture = LargestPicture();
   std::string token = service.AccessToken();
   std::string body = SearchRequestBody(EncodeBase64(picture), kAllGroups);
@@ -77,7 +77,9 @@ BENCHMARK(BM_SearchThroughHttplibClient)->Unit(benchmark::kMillisecond);
 // client's kept-alive session, and reading the reply text.
 void BM_SearchFaceClient(benchmark::State& state) {
   Setup& setup = Shared();
-  ScopedEnvironment trust("SSL_CERT_FILE", setup.service.service().caCertificatePath());
+  // The client trusts the service's CA and sends its client pair from the
+  // data folder, as for any service on this machine.
+  ScopedEnvironment dataHome("XDG_DATA_HOME", setup.folder.path());
   FaceServiceClient client("https://127.0.0.1:" + std::to_string(setup.service.port()));
   if (client.AcquireToken() != "1") state.SkipWithError("no token");
   for (auto _ : state) {

@@ -66,10 +66,11 @@ def service_memory(field):
                 return int(line.split()[1]) // 1024
 
 
+# The client the service made for this data folder at its start.
+CLIENT_ID, CLIENT_SECRET = open(os.path.join(DATA, "clients")).readline().split()
 status, body = exchange(b"GET /oauth/2.0/token?grant_type=client_credentials&client_id=%s&client_secret=%s "
                         b"HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n" %
-                        (os.environ.get("VANTOREL_CLIENT_ID", "Tq7mKd2RvB9zLw4NcF6pHs3J").encode(),
-                         os.environ.get("VANTOREL_CLIENT_SECRET", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u").encode()))
+                        (CLIENT_ID.encode(), CLIENT_SECRET.encode()))
 TOKEN = json.loads(body)["access_token"]
 PICTURE = base64.b64encode(open(PHOTO, "rb").read()).decode()
 post(f"/rest/2.0/face/v3/faceset/user/add?access_token={TOKEN}",

@@ -54,9 +54,9 @@ start=$(now)
 import_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
 echo "vantorel-import: $(cat "$work/import.out" | head -1)"
 
-# The token as a script would take it; the client id and secret built into the program.
-query="grant_type=client_credentials&client_id=$(awk -F'"' '/kFaceClientId/ {print $2}' "$BUILD/src/face/generated/face/FaceServiceConfig.h")"
-query="$query&client_secret=$(awk -F'"' '/kFaceClientSecret/ {print $2}' "$BUILD/src/face/generated/face/FaceServiceConfig.h")"
+# The token as a script would take it, with the client the service listed in its data folder.
+read -r client_id client_secret <"$XDG_DATA_HOME/vantorel/clients"
+query="grant_type=client_credentials&client_id=$client_id&client_secret=$client_secret"
 token=$(curl -s --cacert "$CA" "$VANTOREL_SERVICE_URL/oauth/2.0/token?$query" | sed -n 's/.*"access_token":"\([^"]*\)".*/\1/p')
 [ -n "$token" ] || { echo "no token for curl" >&2; exit 1; }
 

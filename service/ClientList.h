@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/DataFolder.h"
+
 namespace vantorel::service {
 
-inline constexpr const char* kClientListFile = "clients";
+inline constexpr const char* kClientListFile = kClientListFileName;
 
 struct ClientPair {
   std::string id;

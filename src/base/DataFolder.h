@@ -15,4 +15,8 @@ std::string DataFolder(std::string_view home, std::string_view xdgDataHome);
 // The same from this process's environment.
 std::string DataFolderOfThisUser();
 
+// The file in the data folder listing the clients the local service accepts,
+// one "ID SECRET" per line; the window on the same machine sends the first.
+inline constexpr const char* kClientListFileName = "clients";
+
 }  // namespace vantorel

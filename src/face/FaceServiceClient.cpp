@@ -1,5 +1,7 @@
 #include "face/FaceServiceClient.h"
 
+#include "face/ClientCredentials.h"
+
 #include "base/TextOps.h"
 #include "face/Base64.h"
 #include "face/FaceServiceConfig.h"
@@ -40,8 +42,9 @@ FaceServiceClient::FaceServiceClient(const FaceServiceClient& other)
       accessToken_(other.accessToken_) {}
 
 Text FaceServiceClient::AcquireToken() {
-  session_->Open("GET", baseAddress_ + "/oauth/2.0/token?grant_type=client_credentials&client_id=" +
-                            kFaceClientId + "&client_secret=" + kFaceClientSecret);
+  const ClientCredentials client = CredentialsFor(baseAddress_);
+  session_->Open("GET", baseAddress_ + "/oauth/2.0/token?grant_type=client_credentials&client_id=" + client.id +
+                            "&client_secret=" + client.secret);
   session_->SendText();
   const Text reply = session_->GetResponseText();
   std::optional<Text> token = ReadAccessToken(reply);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/codepage/CodePage.h"
 #include "support/RecordingServer.h"
 #include "support/TestCertificateAuthority.h"
@@ -29,7 +32,12 @@ struct TokenCase {
 
 void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
-class AcquireTokenTest : public testing::TestWithParam<TokenCase> {};
+// A data folder with no client list: the pair built into the program goes out.
+class AcquireTokenTest : public testing::TestWithParam<TokenCase> {
+ protected:
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment noClientList{"XDG_DATA_HOME", dataHome.path()};
+};
 
 TEST_P(AcquireTokenTest, TakesOnlyARealToken) {
   const TokenCase& c = GetParam();
@@ -53,6 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"notJson", "<html>access_token</html>", nullptr, ""},
         TokenCase{"numberToken", R"({"access_token":12,"x":1})", nullptr, ""}),
     [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
+
+// The local service lists the pair it made for this installation in its data
+// folder; a service on this machine gets that pair.
+TEST(FaceServiceClientTest, AServiceOnThisMachineGetsThePairItListed) {
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment listHere{"XDG_DATA_HOME", dataHome.path()};
+  std::filesystem::create_directories(dataHome.path() + "/vantorel");
+  std::ofstream(dataHome.path() + "/vantorel/clients") << "a1b2c3 d4e5f6\nsecond pair\n";
+  RecordingServer server(Always(ScriptedReply::Ok(R"({"access_token":"t","x":1})")));
+  FaceServiceClient client(server.Url(""));
+  ASSERT_EQ(client.AcquireToken(), "1");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].RequestLine(),
+            "GET /oauth/2.0/token?grant_type=client_credentials&client_id=a1b2c3&client_secret=d4e5f6 HTTP/1.1");
+}
 
 TEST(FaceServiceClientTest, RefusedTokenKeepsTheEarlierOne) {
   RecordingServer good(Always(ScriptedReply::Ok(R"({"access_token":"first","x":1})")));

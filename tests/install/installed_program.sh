@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a throw-away prefix and uses what was installed:
-#   installed_program.sh CMAKE BUILD_DIR CLOSE_WINDOW ARTEFACT_FOLDER CLIENT_ID CLIENT_SECRET
+#   installed_program.sh CMAKE BUILD_DIR CLOSE_WINDOW ARTEFACT_FOLDER
 # The prefix must hold both programs, the face weights, a valid menu entry
 # with its icon and a user unit that starts the installed service. The
 # installed service (on a free loopback port) must find its weights and hand
 # out a token; the installed window must start and get its caption marked
 # as verified against it.
 set -euo pipefail
-CMAKE=$1 BUILD=$2 CLOSE_WINDOW=$3 ARTEFACTS=$4 CLIENT_ID=$5 CLIENT_SECRET=$6
+CMAKE=$1 BUILD=$2 CLOSE_WINDOW=$3 ARTEFACTS=$4
 # shellcheck source=../support/window_session.sh
 source "$(dirname "$0")/../support/window_session.sh"
 
@@ -44,6 +44,9 @@ fi
 start_service "$PREFIX/bin/vantorel-service"
 CA=$XDG_DATA_HOME/vantorel/ca.pem
 [ "$("$PREFIX/bin/vantorel-service" --print-data-dir)" = "$XDG_DATA_HOME/vantorel" ] || fail "another data folder"
+# The client this installation's service made for itself, private to its owner.
+[ "$(stat -c %a "$XDG_DATA_HOME/vantorel/clients")" = 600 ] || fail "the client list is readable by others"
+read -r CLIENT_ID CLIENT_SECRET <"$XDG_DATA_HOME/vantorel/clients"
 TOKEN=$(curl -s --cacert "$CA" \
   "$VANTOREL_SERVICE_URL/oauth/2.0/token?grant_type=client_credentials&client_id=$CLIENT_ID&client_secret=$CLIENT_SECRET")
 [[ $TOKEN == *'"access_token":"'* ]] || fail "no token from the installed service: $TOKEN"

@@ -1,5 +1,7 @@
 #include "platform/http/TlsTrust.h"
 
+#include <memory>
+
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -46,9 +48,20 @@ std::string TrustedBundlePath() {
   return fromEnvironment.empty() ? std::string(kSystemBundle) : fromEnvironment;
 }
 
-std::string LocalServiceCaPath() {
+bool IsLoopbackUrl(const std::string& url) {
+  const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
+  char* host = nullptr;
+  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    return false;
+  const bool loopback = IsLoopbackHost(host);
+  curl_free(host);
+  return loopback;
+}
+
+std::string LocalServiceFilePath(std::string_view name) {
   const std::string folder = DataFolderOfThisUser();
-  return folder.empty() ? std::string() : folder + "/ca.pem";
+  return folder.empty() ? std::string() : folder + "/" + std::string(name);
 }
 
 void ApplyTrust(CURL* easy, std::string_view host) {
@@ -57,7 +70,7 @@ void ApplyTrust(CURL* easy, std::string_view host) {
   curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
   std::string bundlePath = TrustedBundlePath();
   std::optional<std::string> localCa;
-  if (IsLoopbackHost(host)) localCa = ReadWholeFile(LocalServiceCaPath());
+  if (IsLoopbackHost(host)) localCa = ReadWholeFile(LocalServiceFilePath("ca.pem"));
   if (!localCa) {
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAINFO, bundlePath.c_str());

@@ -11,12 +11,14 @@ namespace vantorel::http {
 
 // 127.0.0.0/8, ::1 and "localhost" (any letter case).
 bool IsLoopbackHost(std::string_view host);
+// Whether `url`'s host is one, as libcurl reads the URL it will connect to.
+bool IsLoopbackUrl(const std::string& url);
 
 // $SSL_CERT_FILE when set and not empty, else the system bundle.
 std::string TrustedBundlePath();
-// ca.pem in the local service's data folder (base/DataFolder.h); empty when
-// there is no such folder.
-std::string LocalServiceCaPath();
+// A file of the local service's data folder (base/DataFolder.h), e.g.
+// "ca.pem"; empty when there is no such folder.
+std::string LocalServiceFilePath(std::string_view name);
 
 // Sets libcurl's CA options for a request to `host`.
 void ApplyTrust(CURL* easy, std::string_view host);

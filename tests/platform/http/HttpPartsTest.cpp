@@ -113,20 +113,25 @@ TEST(TlsTrust, LoopbackHostsAndTrustFiles) {
   for (const char* host : {"128.0.0.1", "example.test", "localhost.example", "::2", ""}) {
     EXPECT_FALSE(IsLoopbackHost(host)) << host;
   }
+  // The host as libcurl reads it, user parts and all.
+  for (const char* url : {"https://127.0.0.1:8443", "https://[::1]:9443/x", "https://LOCALHOST", "https://a@127.0.0.1"})
+    EXPECT_TRUE(IsLoopbackUrl(url)) << url;
+  for (const char* url : {"https://127.0.0.1@example.test", "https://example.test/127.0.0.1", "not a url", ""})
+    EXPECT_FALSE(IsLoopbackUrl(url)) << url;
   {
     test::ScopedEnvironment certFile("SSL_CERT_FILE", "/tmp/bundle.pem");
     test::ScopedEnvironment dataHome("XDG_DATA_HOME", "/data");
     EXPECT_EQ(TrustedBundlePath(), "/tmp/bundle.pem");
-    EXPECT_EQ(LocalServiceCaPath(), "/data/vantorel/ca.pem");
+    EXPECT_EQ(LocalServiceFilePath("ca.pem"), "/data/vantorel/ca.pem");
   }
   test::ScopedEnvironment noCertFile("SSL_CERT_FILE", std::nullopt);
   test::ScopedEnvironment noDataHome("XDG_DATA_HOME", std::nullopt);
   test::ScopedEnvironment home("HOME", "/home/u");
   EXPECT_EQ(TrustedBundlePath(), "/etc/ssl/certs/ca-certificates.crt");
-  EXPECT_EQ(LocalServiceCaPath(), "/home/u/.local/share/vantorel/ca.pem");
+  EXPECT_EQ(LocalServiceFilePath("ca.pem"), "/home/u/.local/share/vantorel/ca.pem");
   // A relative XDG_DATA_HOME is ignored, as the service ignores it.
   test::ScopedEnvironment relativeDataHome("XDG_DATA_HOME", "data");
-  EXPECT_EQ(LocalServiceCaPath(), "/home/u/.local/share/vantorel/ca.pem");
+  EXPECT_EQ(LocalServiceFilePath("ca.pem"), "/home/u/.local/share/vantorel/ca.pem");
 }
 
 }  // namespace
