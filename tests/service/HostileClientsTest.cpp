@@ -3,6 +3,9 @@
 // service takes: each is cut off or refused at once, and others are served.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <openssl/err.h>
 
 #include <future>
@@ -142,7 +145,14 @@ TEST_F(HostileClientsTest, AFullFaceQueueIsAnsweredAtOnceWith503) {
   EXPECT_NE(reply.find("\r\nRetry-After: 1\r\n"), std::string::npos);
   EXPECT_EQ(ErrorOf(reply), "service_busy");
   release.set_value();
-  EXPECT_EQ(service.NewClient().Post(kSearchPath + token, "{}").errorCode(), 222001);
+  // The queued jobs end at once now; a request finds room as soon as they have.
+  Reply after;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    after = service.NewClient().Post(kSearchPath + token, "{}");
+    if (after.status != 503) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(after.errorCode(), 222001) << after.status << " " << after.body;
 }
 
 TEST_F(HostileClientsTest, TlsTakesOnlyModernProtocolsAndSuites) {
