@@ -4,48 +4,72 @@
 #include <cmath>
 
 namespace vantorel::service {
-namespace {
-
-}  // namespace
 
 RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
   RgbImage shrunk{source.width / factor, source.height / factor, {}};
   shrunk.pixels.resize(static_cast<std::size_t>(shrunk.width) * shrunk.height * 3);
   const int area = factor * factor;
-  for (int y = 0; y < shrunk.height; ++y)
+  const std::size_t usedRow = static_cast<std::size_t>(shrunk.width) * factor * 3;
+  // Column sums of one band of `factor` rows first: the inner loops then run
+  // along rows, which the compiler turns into vector adds.
+  std::vector<int> bandSums(usedRow);
+  std::uint8_t* out = shrunk.pixels.data();
+  for (int y = 0; y < shrunk.height; ++y) {
+    std::fill(bandSums.begin(), bandSums.end(), 0);
+    for (int dy = 0; dy < factor; ++dy) {
+      const std::uint8_t* row = &source.pixels[static_cast<std::size_t>(y * factor + dy) * source.width * 3];
+      for (std::size_t i = 0; i < usedRow; ++i) bandSums[i] += row[i];
+    }
     for (int x = 0; x < shrunk.width; ++x)
       for (int c = 0; c < 3; ++c) {
         int sum = 0;
-        for (int dy = 0; dy < factor; ++dy)
-          for (int dx = 0; dx < factor; ++dx)
-            sum += source.pixels[(static_cast<std::size_t>(y * factor + dy) * source.width + x * factor + dx) * 3 + c];
-        shrunk.pixels[(static_cast<std::size_t>(y) * shrunk.width + x) * 3 + c] =
-            static_cast<std::uint8_t>((sum + area / 2) / area);
+        for (int dx = 0; dx < factor; ++dx) sum += bandSums[(static_cast<std::size_t>(x) * factor + dx) * 3 + c];
+        *out++ = static_cast<std::uint8_t>((sum + area / 2) / area);
       }
+  }
   return shrunk;
 }
 
+namespace {
+
+// One output pixel from the four source pixels around (sx, sy); sources
+// outside the picture count as black.
+void Interpolate(const RgbImage& source, double sx, double sy, std::uint8_t* out) {
+  const int left = static_cast<int>(std::floor(sx));
+  const int top = static_cast<int>(std::floor(sy));
+  const float fx = static_cast<float>(sx - left);
+  const float fy = static_cast<float>(sy - top);
+  const bool inside = left >= 0 && top >= 0 && left + 1 < source.width && top + 1 < source.height;
+  const std::size_t rowStride = static_cast<std::size_t>(source.width) * 3;
+  const std::uint8_t* at = inside ? source.pixels.data() + top * rowStride + left * 3 : nullptr;
+  for (int c = 0; c < 3; ++c) {
+    float p00, p10, p01, p11;
+    if (inside) {
+      p00 = at[c], p10 = at[3 + c], p01 = at[rowStride + c], p11 = at[rowStride + 3 + c];
+    } else {
+      auto pixel = [&](int x, int y) -> float {
+        if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
+        return source.pixels[static_cast<std::size_t>(y) * rowStride + x * 3 + c];
+      };
+      p00 = pixel(left, top), p10 = pixel(left + 1, top), p01 = pixel(left, top + 1), p11 = pixel(left + 1, top + 1);
+    }
+    const float upper = p00 * (1 - fx) + p10 * fx;
+    const float lower = p01 * (1 - fx) + p11 * fx;
+    // Half up, as lround does for these non-negative values, without its call.
+    out[c] = static_cast<std::uint8_t>(std::clamp(upper * (1 - fy) + lower * fy, 0.0f, 255.0f) + 0.5f);
+  }
+}
+
+}  // namespace
+
 RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int height) {
   RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
-  auto at = [&](int x, int y, int c) -> float {
-    if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
-    return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * 3 + c];
-  };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double sx = map.xx * x + map.xy * y + map.x0;
       const double sy = map.yx * x + map.yy * y + map.y0;
       if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
-      const int left = static_cast<int>(std::floor(sx));
-      const int top = static_cast<int>(std::floor(sy));
-      const float fx = static_cast<float>(sx - left);
-      const float fy = static_cast<float>(sy - top);
-      std::uint8_t* out = output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-      for (int c = 0; c < 3; ++c) {
-        const float upper = at(left, top, c) * (1 - fx) + at(left + 1, top, c) * fx;
-        const float lower = at(left, top + 1, c) * (1 - fx) + at(left + 1, top + 1, c) * fx;
-        out[c] = static_cast<std::uint8_t>(std::lround(std::clamp(upper * (1 - fy) + lower * fy, 0.0f, 255.0f)));
-      }
+      Interpolate(source, sx, sy, output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3);
     }
   return output;
 }
