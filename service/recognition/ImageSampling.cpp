@@ -34,9 +34,10 @@ namespace {
 
 // One output pixel from the four source pixels around (sx, sy); sources
 // outside the picture count as black.
-void Interpolate(const RgbImage& source, double sx, double sy, std::uint8_t* out) {
-  const int left = static_cast<int>(std::floor(sx));
-  const int top = static_cast<int>(std::floor(sy));
+[[gnu::always_inline]] inline void Interpolate(const RgbImage& source, double sx, double sy, std::uint8_t* out) {
+  // sx, sy > -1: truncating after adding 1 is floor without its call.
+  const int left = static_cast<int>(sx + 1) - 1;
+  const int top = static_cast<int>(sy + 1) - 1;
   const float fx = static_cast<float>(sx - left);
   const float fy = static_cast<float>(sy - top);
   const bool inside = left >= 0 && top >= 0 && left + 1 < source.width && top + 1 < source.height;
