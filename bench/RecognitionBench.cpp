@@ -102,7 +102,7 @@ void BM_BestMatches(benchmark::State& state) {
   for (float& v : query) v = value(random);
   for (auto _ : state) benchmark::DoNotOptimize(BestMatches(query, stored, 10));
 }
-BENCHMARK(BM_BestMatches)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BestMatches)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vantorel::service
