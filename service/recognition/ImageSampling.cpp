@@ -5,27 +5,40 @@
 
 namespace vantorel::service {
 
+namespace {
+
+// One output row from the column sums of a band of rows. `Factor` 0 takes
+// the factor at run time; the common small factors are compiled apart so the
+// loops unroll and the division becomes a multiplication.
+template <int Factor>
+void AverageAcross(const std::vector<int>& bandSums, int width, int runtimeFactor, std::uint8_t* out) {
+  const int factor = Factor ? Factor : runtimeFactor;
+  const int area = factor * factor;
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < 3; ++c) {
+      int sum = 0;
+      for (int dx = 0; dx < factor; ++dx) sum += bandSums[(static_cast<std::size_t>(x) * factor + dx) * 3 + c];
+      *out++ = static_cast<std::uint8_t>((sum + area / 2) / area);
+    }
+}
+
+}  // namespace
+
 RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
   RgbImage shrunk{source.width / factor, source.height / factor, {}};
   shrunk.pixels.resize(static_cast<std::size_t>(shrunk.width) * shrunk.height * 3);
-  const int area = factor * factor;
   const std::size_t usedRow = static_cast<std::size_t>(shrunk.width) * factor * 3;
-  // Column sums of one band of `factor` rows first: the inner loops then run
-  // along rows, which the compiler turns into vector adds.
+  const auto average = factor == 2 ? AverageAcross<2> : factor == 3 ? AverageAcross<3> : AverageAcross<0>;
+  // Column sums of one band of `factor` rows first: that loop runs along
+  // rows, which the compiler turns into vector adds.
   std::vector<int> bandSums(usedRow);
-  std::uint8_t* out = shrunk.pixels.data();
   for (int y = 0; y < shrunk.height; ++y) {
     std::fill(bandSums.begin(), bandSums.end(), 0);
     for (int dy = 0; dy < factor; ++dy) {
       const std::uint8_t* row = &source.pixels[static_cast<std::size_t>(y * factor + dy) * source.width * 3];
       for (std::size_t i = 0; i < usedRow; ++i) bandSums[i] += row[i];
     }
-    for (int x = 0; x < shrunk.width; ++x)
-      for (int c = 0; c < 3; ++c) {
-        int sum = 0;
-        for (int dx = 0; dx < factor; ++dx) sum += bandSums[(static_cast<std::size_t>(x) * factor + dx) * 3 + c];
-        *out++ = static_cast<std::uint8_t>((sum + area / 2) / area);
-      }
+    average(bandSums, shrunk.width, factor, &shrunk.pixels[static_cast<std::size_t>(y) * shrunk.width * 3]);
   }
   return shrunk;
 }
