@@ -45,32 +45,43 @@ RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
 
 namespace {
 
-// One output pixel from the four source pixels around (sx, sy); sources
-// outside the picture count as black.
-[[gnu::always_inline]] inline void Interpolate(const RgbImage& source, double sx, double sy, std::uint8_t* out) {
-  // sx, sy > -1: truncating after adding 1 is floor without its call.
+// Where a sampling point falls: the source pixel up and left of it, and
+// how far past that pixel's centre it lies.
+struct SourcePoint {
+  int left, top;
+  float fx, fy;
+};
+
+// sx, sy > -1: truncating after adding 1 is floor without its call.
+SourcePoint Locate(double sx, double sy) {
   const int left = static_cast<int>(sx + 1) - 1;
   const int top = static_cast<int>(sy + 1) - 1;
-  const float fx = static_cast<float>(sx - left);
-  const float fy = static_cast<float>(sy - top);
-  const bool inside = left >= 0 && top >= 0 && left + 1 < source.width && top + 1 < source.height;
+  return {left, top, static_cast<float>(sx - left), static_cast<float>(sy - top)};
+}
+
+[[gnu::always_inline]] inline std::uint8_t Blend(float p00, float p10, float p01, float p11, const SourcePoint& at) {
+  const float upper = p00 * (1 - at.fx) + p10 * at.fx;
+  const float lower = p01 * (1 - at.fx) + p11 * at.fx;
+  // Half up, as lround does for these non-negative values, without its call.
+  return static_cast<std::uint8_t>(std::clamp(upper * (1 - at.fy) + lower * at.fy, 0.0f, 255.0f) + 0.5f);
+}
+
+// All four source pixels exist: read them directly.
+void InterpolateInside(const RgbImage& source, const SourcePoint& at, std::uint8_t* out) {
   const std::size_t rowStride = static_cast<std::size_t>(source.width) * 3;
-  const std::uint8_t* at = inside ? source.pixels.data() + top * rowStride + left * 3 : nullptr;
+  const std::uint8_t* p = source.pixels.data() + at.top * rowStride + at.left * 3;
+  for (int c = 0; c < 3; ++c) out[c] = Blend(p[c], p[3 + c], p[rowStride + c], p[rowStride + 3 + c], at);
+}
+
+// At the picture's edge: what falls outside counts as black.
+void InterpolateAtEdge(const RgbImage& source, const SourcePoint& at, std::uint8_t* out) {
   for (int c = 0; c < 3; ++c) {
-    float p00, p10, p01, p11;
-    if (inside) {
-      p00 = at[c], p10 = at[3 + c], p01 = at[rowStride + c], p11 = at[rowStride + 3 + c];
-    } else {
-      auto pixel = [&](int x, int y) -> float {
-        if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
-        return source.pixels[static_cast<std::size_t>(y) * rowStride + x * 3 + c];
-      };
-      p00 = pixel(left, top), p10 = pixel(left + 1, top), p01 = pixel(left, top + 1), p11 = pixel(left + 1, top + 1);
-    }
-    const float upper = p00 * (1 - fx) + p10 * fx;
-    const float lower = p01 * (1 - fx) + p11 * fx;
-    // Half up, as lround does for these non-negative values, without its call.
-    out[c] = static_cast<std::uint8_t>(std::clamp(upper * (1 - fy) + lower * fy, 0.0f, 255.0f) + 0.5f);
+    auto pixel = [&](int x, int y) -> float {
+      if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
+      return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * 3 + c];
+    };
+    out[c] = Blend(pixel(at.left, at.top), pixel(at.left + 1, at.top), pixel(at.left, at.top + 1),
+                   pixel(at.left + 1, at.top + 1), at);
   }
 }
 
@@ -83,7 +94,12 @@ RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int hei
       const double sx = map.xx * x + map.xy * y + map.x0;
       const double sy = map.yx * x + map.yy * y + map.y0;
       if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
-      Interpolate(source, sx, sy, output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3);
+      const SourcePoint at = Locate(sx, sy);
+      std::uint8_t* out = output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+      if (at.left >= 0 && at.top >= 0 && at.left + 1 < source.width && at.top + 1 < source.height)
+        InterpolateInside(source, at, out);
+      else
+        InterpolateAtEdge(source, at, out);
     }
   return output;
 }
