@@ -57,6 +57,8 @@ TEST_F(HttpSessionTls, LocalServiceCaIsTrustedForLoopbackHosts) {
   HttpSession session;
   EXPECT_TRUE(FetchOver(session, server.Url("/")));
   EXPECT_TRUE(FetchOver(session, "https://localhost:" + std::to_string(server.port()) + "/"));
+  // 127.1 is 127.0.0.1 to libcurl, and so to the trust as well.
+  EXPECT_TRUE(FetchOver(session, "https://127.1:" + std::to_string(server.port()) + "/"));
 }
 
 TEST_F(HttpSessionTls, HomeFolderHoldsTheLocalServiceCaWhenNoDataHomeIsSet) {

@@ -1,7 +1,5 @@
 #include "platform/http/TlsTrust.h"
 
-#include <memory>
-
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "base/DataFolder.h"
 #include "base/FileReading.h"
 #include "base/TextOps.h"
+#include "platform/http/UrlReading.h"
 
 namespace vantorel::http {
 
@@ -40,14 +39,8 @@ std::string TrustedBundlePath() {
 }
 
 bool IsLoopbackUrl(const std::string& url) {
-  const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
-  char* host = nullptr;
-  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
-    return false;
-  const bool loopback = IsLoopbackHost(host);
-  curl_free(host);
-  return loopback;
+  const std::optional<std::string> host = UrlHost(url);
+  return host && IsLoopbackHost(*host);
 }
 
 std::string LocalServiceFilePath(std::string_view name) {
