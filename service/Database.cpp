@@ -95,8 +95,6 @@ bool Statement::Run() {
 
 std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }
 
-double Statement::Real(int column) const { return sqlite3_column_double(statement_.get(), column); }
-
 std::string Statement::TextAt(int column) const {
   const auto* text = sqlite3_column_text(statement_.get(), column);
   const int size = sqlite3_column_bytes(statement_.get(), column);

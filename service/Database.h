@@ -29,7 +29,6 @@ class Statement {
   bool ok() const { return ok_; }
 
   std::int64_t Integer(int column) const;
-  double Real(int column) const;
   std::string TextAt(int column) const;
   std::string BlobAt(int column) const;
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
 #include "service/JsonWriter.h"
 
@@ -101,13 +100,6 @@ std::vector<std::string> RunningService::LogLines(std::size_t atLeast) const {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members) {

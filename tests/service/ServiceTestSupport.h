@@ -90,9 +90,6 @@ class RunningService {
   std::thread thread_;
 };
 
-// The whole file, empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 // A JSON request body from member/value pairs, written compactly.
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members);
 
