@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "service/JsonValue.h"
+#include "service/JsonReader.h"
 #include "service/LibraryReply.h"
 
 namespace {
