@@ -22,13 +22,22 @@ class DepthLimitedBuilder : public TreeBuilder {
   bool string(string_t& value) { return Fits() && TreeBuilder::string(value); }
   bool start_object(std::size_t size) { return Enter() && TreeBuilder::start_object(size); }
   bool start_array(std::size_t size) { return Enter() && TreeBuilder::start_array(size); }
-  bool end_object() { return Leave() && TreeBuilder::end_object(); }
-  bool end_array() { return Leave() && TreeBuilder::end_array(); }
+  bool end_object() {
+    --depth_;
+    return TreeBuilder::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return TreeBuilder::end_array();
+  }
 
  private:
   bool Fits() const { return depth_ < kMaxJsonDepth; }
-  bool Enter() { return Fits() && ++depth_; }
-  bool Leave() { return depth_-- > 0; }
+  bool Enter() {
+    if (!Fits()) return false;
+    ++depth_;
+    return true;
+  }
 
   std::size_t depth_ = 0;  // containers open around the next value
 };
