@@ -1,6 +1,7 @@
 // The service's JSON: reading a search body that carries a 3 MB picture as
 // Base64 text (what every large request pays before anything else), and
-// writing the longest reply, a face list with a thumbnail per face.
+// writing a long reply: a face list of 100 faces, five times what one user
+// holds, with a thumbnail each.
 #include <benchmark/benchmark.h>
 
 #include <string>
