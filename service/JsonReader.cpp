@@ -5,9 +5,10 @@ namespace {
 
 using TreeBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
 
-// The library's own tree builder, stopped as soon as a value would sit deeper
-// than kMaxJsonDepth: its callback parser can only drop such a value and goes
-// on reading to the bottom of it, however deep a hostile body goes.
+// The tree builder behind the library's own parse (an internal class of
+// nlohmann-json 3.11), stopped as soon as a value would sit deeper than
+// kMaxJsonDepth: the library's callback parser can only drop such a value and
+// goes on reading to the bottom of it, however deep a hostile body goes.
 class DepthLimitedBuilder : public TreeBuilder {
  public:
   explicit DepthLimitedBuilder(Json& root) : TreeBuilder(root, /*allow_exceptions=*/false) {}
