@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libfltk1.3-dev libjpeg-dev libpng-dev zlib1g-dev
   libexif-dev libwebp-dev libstb-dev
   duktape-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libbrotli-dev libsqlite3-dev libjsoncpp-dev libboost-dev
+  libcpp-httplib-dev libbrotli-dev libsqlite3-dev nlohmann-json3-dev libboost-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei fonts-arphic-uming sqlite3 desktop-file-utils
   ca-certificates curl openssl
 )

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "service/FaceRequest.h"
-#include "service/JsonValue.h"
+#include "service/JsonReader.h"
 #include "service/JsonWriter.h"
 
 using namespace vantorel::service;
@@ -39,11 +39,9 @@ void CheckAddUser(std::string_view body) {
 // A string the parser accepts comes back unchanged through the writer.
 void CheckStringRoundTrip(std::string_view body) {
   const auto value = ParseJson(body);
-  if (!value || !value->isString()) return;
-  JsonWriter json;
-  json.String(value->text());
-  const auto again = ParseJson(json.text());
-  Require(again && again->isString() && again->text() == value->text());
+  if (!value || !value->is_string()) return;
+  const auto again = ParseJson(WriteJson(*value));
+  Require(again && *again == *value);
 }
 
 }  // namespace

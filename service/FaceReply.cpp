@@ -6,53 +6,42 @@
 namespace vantorel::service {
 namespace {
 
-// Opens the reply object and writes the members before "result".
-JsonWriter ReplyHead(ServiceError error, std::string_view message, std::int64_t now) {
-  JsonWriter json;
-  json.BeginObject()
-      .Key("error_code").Integer(CodeOf(error))
-      .Key("error_msg").String(message)
-      .Key("log_id").Integer(RandomJsonSafeInteger())
-      .Key("timestamp").Integer(now)
-      .Key("cached").Integer(0)
-      .Key("result");
-  return json;
+std::string Reply(ServiceError error, std::string_view message, Json result, std::int64_t now) {
+  return WriteJson({{"error_code", CodeOf(error)},
+                    {"error_msg", message},
+                    {"log_id", RandomJsonSafeInteger()},
+                    {"timestamp", now},
+                    {"cached", 0},
+                    {"result", std::move(result)}});
 }
 
 }  // namespace
 
-JsonWriter SuccessHead(std::int64_t now) { return ReplyHead(ServiceError::None, DefaultMessageOf(ServiceError::None), now); }
+std::string SuccessReply(Json result, std::int64_t now) {
+  return Reply(ServiceError::None, DefaultMessageOf(ServiceError::None), std::move(result), now);
+}
 
 std::string ErrorReply(ServiceError error, std::string_view message, std::int64_t now) {
-  return ReplyHead(error, message, now).Null().EndObject().text();
+  return Reply(error, message, nullptr, now);
 }
 
 std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>& users, std::int64_t now) {
-  JsonWriter json = SuccessHead(now);
-  json.BeginObject().Key("face_token").String(faceToken).Key("user_list").BeginArray();
-  for (const UserMatch& user : users) {
-    json.BeginObject()
-        .Key("group_id").String(user.groupId)
-        .Key("user_id").String(user.userId)
-        .Key("user_info").String(user.userInfo)
-        .Key("score").Number(user.score)
-        .EndObject();
-  }
-  return json.EndArray().EndObject().EndObject().text();
+  Json userList = Json::array();
+  for (const UserMatch& user : users)
+    userList.push_back({{"group_id", user.groupId},
+                        {"user_id", user.userId},
+                        {"user_info", user.userInfo},
+                        {"score", TwoDecimals(user.score)}});
+  return SuccessReply({{"face_token", faceToken}, {"user_list", std::move(userList)}}, now);
 }
 
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, std::int64_t now) {
-  JsonWriter json = SuccessHead(now);
-  json.BeginObject()
-      .Key("face_token").String(faceToken)
-      .Key("location").BeginObject()
-      .Key("left").Number(location.left)
-      .Key("top").Number(location.top)
-      .Key("width").Number(location.width)
-      .Key("height").Number(location.height)
-      .Key("rotation").Integer(location.rotation)
-      .EndObject();
-  return json.EndObject().EndObject().text();
+  const Json place = {{"left", TwoDecimals(location.left)},
+                      {"top", TwoDecimals(location.top)},
+                      {"width", TwoDecimals(location.width)},
+                      {"height", TwoDecimals(location.height)},
+                      {"rotation", location.rotation}};
+  return SuccessReply({{"face_token", faceToken}, {"location", place}}, now);
 }
 
 }  // namespace vantorel::service

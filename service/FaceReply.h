@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "service/FaceMatching.h"
+#include "service/Json.h"
 #include "service/ServiceError.h"
 #include "service/recognition/FaceRecognizer.h"
 
 namespace vantorel::service {
 
-class JsonWriter;
-
-// A success reply's writer, ready for the value of "result"; the caller
-// writes it and closes the reply's object.
-JsonWriter SuccessHead(std::int64_t now);
+// A success reply with `result` as its "result".
+std::string SuccessReply(Json result, std::int64_t now);
 std::string ErrorReply(ServiceError error, std::string_view message, std::int64_t now);
 std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>& users, std::int64_t now);
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, std::int64_t now);

@@ -56,7 +56,7 @@ Bytes ReadPicture(MemberReader& reader) {
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
   const auto parsed = ParseRequestBody(body);
   if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
-  MemberReader reader(std::get<JsonValue>(parsed));
+  MemberReader reader(std::get<Json>(parsed));
   reader.RequireAll({"image", "image_type", "group_id_list"});
   SearchRequest request;
   request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
@@ -70,7 +70,7 @@ std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view 
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {
   const auto parsed = ParseRequestBody(body);
   if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
-  MemberReader reader(std::get<JsonValue>(parsed));
+  MemberReader reader(std::get<Json>(parsed));
   reader.RequireAll({"image", "image_type", "group_id", "user_id"});
   AddUserRequest request;
   request.groupId = reader.RequiredId("group_id");

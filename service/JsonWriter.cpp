@@ -1,95 +1,52 @@
 #include "service/JsonWriter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vantorel::service {
+namespace {
 
-void JsonWriter::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
+// The library writes backspace and form feed as \b and \f; replies have always
+// spelt them \u0008 and \u000c, like every other control character.
+std::string SpellOutShortEscapes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] != '\\') continue;
+    // Every backslash of the library's output starts an escape.
+    const char escape = text[++i];
+    if (escape == 'b') out += "u0008";
+    else if (escape == 'f') out += "u000c";
+    else out += escape;
   }
-  if (!hasValue_.empty()) {
-    if (hasValue_.back()) out_ += ',';
-    hasValue_.back() = true;
-  }
+  return out;
 }
 
-JsonWriter& JsonWriter::Open(char bracket) {
-  BeforeValue();
-  out_ += bracket;
-  hasValue_.push_back(false);
-  return *this;
+bool HasShortEscape(const std::string& text) {
+  return text.find("\\b") != std::string::npos || text.find("\\f") != std::string::npos;
 }
 
-JsonWriter& JsonWriter::Close(char bracket) {
-  out_ += bracket;
-  hasValue_.pop_back();
-  return *this;
+}  // namespace
+
+std::string WriteJson(const Json& value) {
+  std::string text = value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+  return HasShortEscape(text) ? SpellOutShortEscapes(text) : text;
 }
 
-JsonWriter& JsonWriter::BeginObject() { return Open('{'); }
-JsonWriter& JsonWriter::EndObject() { return Close('}'); }
-JsonWriter& JsonWriter::BeginArray() { return Open('['); }
-JsonWriter& JsonWriter::EndArray() { return Close(']'); }
-
-JsonWriter& JsonWriter::Key(std::string_view name) {
-  String(name);
-  out_ += ':';
-  afterKey_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::String(std::string_view utf8) {
-  BeforeValue();
-  out_ += '"';
-  for (char c : utf8) {
-    switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out_ += escaped;
-        } else {
-          out_ += c;
-        }
-    }
-  }
-  out_ += '"';
-  return *this;
-}
-
-JsonWriter& JsonWriter::Integer(std::int64_t value) {
-  BeforeValue();
-  out_ += std::to_string(value);
-  return *this;
-}
-
-JsonWriter& JsonWriter::Number(double value, int decimals) {
-  if (!std::isfinite(value)) return Null();
-  BeforeValue();
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string number(text);
-  if (number.find('.') != std::string::npos) {
-    number.erase(number.find_last_not_of('0') + 1);
-    if (number.back() == '.') number.pop_back();
-  }
-  if (number == "-0") number = "0";
-  out_ += number;
-  return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-  BeforeValue();
-  out_ += "null";
-  return *this;
+// The library writes a double in its shortest form ("80.0", "1e-07"), so the
+// value is rounded through its two-decimal text here. Whole results become
+// integers; for the others the library's shortest form of the text's double
+// is that text again (the tests go through every score and location there is).
+Json TwoDecimals(double value) {
+  if (!std::isfinite(value)) return nullptr;
+  char text[400];  // the largest double has 309 digits
+  std::snprintf(text, sizeof text, "%.2f", value);
+  const double rounded = std::strtod(text, nullptr);
+  if (rounded == std::floor(rounded) && std::fabs(rounded) < 9e18) return static_cast<std::int64_t>(rounded);
+  return rounded;
 }
 
 }  // namespace vantorel::service

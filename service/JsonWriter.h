@@ -1,37 +1,17 @@
 #pragma once
-// Writes compact JSON with members in the order they are added.
-#include <cstdint>
+// Writing replies as compact JSON text.
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "service/Json.h"
 
 namespace vantorel::service {
 
-class JsonWriter {
- public:
-  JsonWriter& BeginObject();
-  JsonWriter& EndObject();
-  JsonWriter& BeginArray();
-  JsonWriter& EndArray();
-  // Names the next value inside an object.
-  JsonWriter& Key(std::string_view name);
-  JsonWriter& String(std::string_view utf8);
-  JsonWriter& Integer(std::int64_t value);
-  // Finite numbers with up to `decimals` digits after the point, no trailing zeros.
-  JsonWriter& Number(double value, int decimals = 2);
-  JsonWriter& Null();
+// Compact text, members in order, text as UTF-8 (never \u escapes) and
+// control characters as escapes. Bytes that are no UTF-8 become U+FFFD.
+std::string WriteJson(const Json& value);
 
-  const std::string& text() const { return out_; }
-
- private:
-  void BeforeValue();
-  JsonWriter& Open(char bracket);
-  JsonWriter& Close(char bracket);
-
-  std::string out_;
-  // One entry per open container: whether it holds a value already.
-  std::vector<bool> hasValue_;
-  bool afterKey_ = false;
-};
+// `value` with at most two digits after the point and no trailing zeros,
+// whole numbers without a point; null when it is not finite.
+Json TwoDecimals(double value);
 
 }  // namespace vantorel::service

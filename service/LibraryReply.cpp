@@ -4,7 +4,6 @@
 
 #include "service/Crypto.h"
 #include "service/FaceReply.h"
-#include "service/JsonWriter.h"
 #include "service/ServiceError.h"
 
 namespace vantorel::service {
@@ -22,32 +21,26 @@ std::string DateTimeText(std::int64_t seconds) {
 
 }  // namespace
 
-std::string DoneReply(std::int64_t now) { return SuccessHead(now).Null().EndObject().text(); }
+std::string DoneReply(std::int64_t now) { return SuccessReply(nullptr, now); }
 
 std::string NameListReply(std::string_view listName, const std::vector<std::string>& names, std::int64_t now) {
-  JsonWriter json = SuccessHead(now);
-  json.BeginObject().Key(listName).BeginArray();
-  for (const std::string& name : names) json.String(name);
-  return json.EndArray().EndObject().EndObject().text();
+  return SuccessReply({{listName, names}}, now);
 }
 
 std::string UserReply(std::string_view groupId, std::string_view userInfo, std::int64_t now) {
-  JsonWriter json = SuccessHead(now);
-  json.BeginObject().Key("user_list").BeginArray();
-  json.BeginObject().Key("group_id").String(groupId).Key("user_info").String(userInfo).EndObject();
-  return json.EndArray().EndObject().EndObject().text();
+  const Json user = {{"group_id", groupId}, {"user_info", userInfo}};
+  return SuccessReply({{"user_list", Json::array({user})}}, now);
 }
 
 std::string FaceListReply(const std::vector<StoredFace>& faces, std::int64_t now) {
-  JsonWriter json = SuccessHead(now);
-  json.BeginObject().Key("face_list").BeginArray();
-  for (const StoredFace& face : faces)
-    json.BeginObject()
-        .Key("face_token").String(face.faceToken)
-        .Key("ctime").String(DateTimeText(face.created))
-        .Key("thumbnail").String(Base64Encode(std::string_view(reinterpret_cast<const char*>(face.thumbnail.data()), face.thumbnail.size())))
-        .EndObject();
-  return json.EndArray().EndObject().EndObject().text();
+  Json faceList = Json::array();
+  for (const StoredFace& face : faces) {
+    const std::string_view thumbnail(reinterpret_cast<const char*>(face.thumbnail.data()), face.thumbnail.size());
+    faceList.push_back({{"face_token", face.faceToken},
+                        {"ctime", DateTimeText(face.created)},
+                        {"thumbnail", Base64Encode(thumbnail)}});
+  }
+  return SuccessReply({{"face_list", std::move(faceList)}}, now);
 }
 
 }  // namespace vantorel::service

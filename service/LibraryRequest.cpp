@@ -52,7 +52,7 @@ std::variant<LibraryRequest, RequestProblem> ParseLibraryRequest(std::string_vie
                                                                  const std::vector<LibraryMember>& members) {
   const auto parsed = ParseRequestBody(body);
   if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
-  const JsonValue& root = std::get<JsonValue>(parsed);
+  const Json& root = std::get<Json>(parsed);
   MemberReader reader(root);
   // Missing members are reported before malformed ones, whatever their order.
   for (LibraryMember member : members)

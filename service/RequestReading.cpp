@@ -15,12 +15,12 @@ const RequestProblem kNotUtf8{ServiceError::ParameterFormat, "request body text 
 
 }  // namespace
 
-std::variant<JsonValue, RequestProblem> ParseRequestBody(std::string_view body) {
+std::variant<Json, RequestProblem> ParseRequestBody(std::string_view body) {
   auto utf8 = BodyToUtf8(body);
   // Bytes that are no text at all stay a body that is no JSON object.
   if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : kNotAnObject;
   auto root = ParseJson(*utf8);
-  if (!root || !root->isObject()) return kNotAnObject;
+  if (!root || !root->is_object()) return kNotAnObject;
   return std::move(*root);
 }
 
@@ -35,12 +35,12 @@ void MemberReader::RequireAll(std::initializer_list<std::string_view> names) {
 }
 
 std::string MemberReader::Required(std::string_view name) {
-  const JsonValue* value = root_.Find(name);
-  if (!value || !value->isString() || value->text().empty()) {
+  const Json* value = Find(name);
+  if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
     Fail(ServiceError::MissingParameter, "missing required parameter: " + std::string(name));
     return {};
   }
-  return value->text();
+  return value->get<std::string>();
 }
 
 std::string MemberReader::RequiredId(std::string_view name) {
@@ -51,23 +51,23 @@ std::string MemberReader::RequiredId(std::string_view name) {
 }
 
 std::optional<std::string> MemberReader::Optional(std::string_view name) {
-  const JsonValue* value = root_.Find(name);
-  if (!value || value->type() == JsonType::Null) return std::nullopt;
-  if (!value->isString()) {
+  const Json* value = Find(name);
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_string()) {
     Fail(ServiceError::ParameterFormat, std::string(name) + " must be a string");
     return std::nullopt;
   }
-  return value->text();
+  return value->get<std::string>();
 }
 
 long long MemberReader::Integer(std::string_view name, long long absent, long long least, long long most) {
-  const JsonValue* value = root_.Find(name);
-  if (!value || value->type() == JsonType::Null) return absent;
+  const Json* value = Find(name);
+  if (!value || value->is_null()) return absent;
   double number = NAN;
-  if (value->isNumber()) {
-    number = value->number();
-  } else if (value->isString()) {
-    const std::string& text = value->text();
+  if (value->is_number()) {
+    number = value->get<double>();
+  } else if (value->is_string()) {
+    const std::string& text = value->get_ref<const std::string&>();
     const bool digits = !text.empty() && text.size() <= 9 &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits) number = std::stoll(text);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "service/JsonValue.h"
+#include "service/JsonReader.h"
 #include "service/ServiceError.h"
 
 namespace vantorel::service {
@@ -19,7 +19,7 @@ struct RequestProblem {
 
 // The body's JSON object, or why there is none: a body that is no JSON
 // object, or text that mixes UTF-8 with bytes that are not.
-std::variant<JsonValue, RequestProblem> ParseRequestBody(std::string_view body);
+std::variant<Json, RequestProblem> ParseRequestBody(std::string_view body);
 
 // Group and user ids: 1 to 48 ASCII letters, digits and underscores.
 bool IsValidId(std::string_view id);
@@ -28,7 +28,7 @@ bool IsValidId(std::string_view id);
 // once one is found, later reads give empty values and change nothing.
 class MemberReader {
  public:
-  explicit MemberReader(const JsonValue& root) : root_(root) {}
+  explicit MemberReader(const Json& root) : root_(root) {}
 
   // Missing members are reported before malformed ones, whatever their order.
   void RequireAll(std::initializer_list<std::string_view> names);
@@ -41,12 +41,12 @@ class MemberReader {
   // digits; `absent` when the member is missing or null.
   long long Integer(std::string_view name, long long absent, long long least, long long most);
 
-  const JsonValue* Find(std::string_view name) const { return root_.Find(name); }
+  const Json* Find(std::string_view name) const { return FindMember(root_, name); }
   void Fail(ServiceError error, std::string message);
   const std::optional<RequestProblem>& problem() const { return problem_; }
 
  private:
-  const JsonValue& root_;
+  const Json& root_;
   std::optional<RequestProblem> problem_;
 };
 

@@ -88,9 +88,8 @@ const Route* ServiceRoutes::Find(std::string_view method, std::string_view path)
 
 HttpReply TransportErrorReply(int status) {
   const ErrorText text = ErrorTextOf(status);
-  JsonWriter json;
-  json.BeginObject().Key("error").String(text.error).Key("error_description").String(text.description).EndObject();
-  HttpReply reply{status, json.text(), {}, std::string(text.error)};
+  HttpReply reply{status, WriteJson({{"error", text.error}, {"error_description", text.description}}), {},
+                  std::string(text.error)};
   if (status == 503) reply.headers = {{"Retry-After", "1"}};
   return reply;
 }

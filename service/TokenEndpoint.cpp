@@ -11,24 +11,18 @@ constexpr int kHttpUnauthorized = 401;
 constexpr int kHttpServerError = 500;
 
 EndpointReply OAuthError(int status, const std::string& error, std::string_view description) {
-  JsonWriter json;
-  json.BeginObject().Key("error").String(error).Key("error_description").String(description).EndObject();
-  return {status, json.text(), error};
+  return {status, WriteJson({{"error", error}, {"error_description", description}}), error};
 }
 
 // Members in a fixed order: clients have been known to read the token by
 // position, expecting another member after it.
 std::string TokenReply(const std::string& accessToken) {
-  JsonWriter json;
-  json.BeginObject()
-      .Key("refresh_token").String(RandomHex(32))
-      .Key("expires_in").Integer(kTokenLifetimeSeconds)
-      .Key("scope").String("face_search face_register")
-      .Key("session_key").String(RandomHex(32))
-      .Key("access_token").String(accessToken)
-      .Key("session_secret").String(RandomHex(16))
-      .EndObject();
-  return json.text();
+  return WriteJson({{"refresh_token", RandomHex(32)},
+                    {"expires_in", kTokenLifetimeSeconds},
+                    {"scope", "face_search face_register"},
+                    {"session_key", RandomHex(32)},
+                    {"access_token", accessToken},
+                    {"session_secret", RandomHex(16)}});
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "TensorWeights.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 
-#include <json/json.h>
+#include <nlohmann/json.hpp>
 
 #include "base/FileReading.h"
 
@@ -14,21 +14,31 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "weights are stored little-endian");
 
-std::optional<Json::Value> ParseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  Json::Value root;
-  std::string errors;
-  std::istringstream stream(text);
-  if (!Json::parseFromStream(builder, stream, &root, &errors)) return std::nullopt;
-  return root;
+using Json = nlohmann::json;
+
+// The member called `name`; null when there is none or `value` is no object.
+const Json& Member(const Json& value, const char* name) {
+  static const Json kNone;
+  if (!value.is_object()) return kNone;
+  const auto found = value.find(name);
+  return found == value.end() ? kNone : *found;
 }
 
-std::optional<std::vector<int>> ReadShape(const Json::Value& shape) {
-  if (!shape.isArray()) return std::nullopt;
+// The items of an array; nothing for any other value.
+const Json::array_t& Items(const Json& value) {
+  static const Json::array_t kNone;
+  return value.is_array() ? value.get_ref<const Json::array_t&>() : kNone;
+}
+
+std::string Text(const Json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+std::optional<std::vector<int>> ReadShape(const Json& shape) {
+  if (!shape.is_array()) return std::nullopt;
   std::vector<int> dims;
-  for (const Json::Value& dim : shape) {
-    if (!dim.isInt() || dim.asInt() <= 0 || dim.asInt() > (1 << 20)) return std::nullopt;
-    dims.push_back(dim.asInt());
+  for (const Json& dim : Items(shape)) {
+    const double size = dim.is_number() ? dim.get<double>() : 0;
+    if (size <= 0 || size > (1 << 20) || size != std::floor(size)) return std::nullopt;
+    dims.push_back(static_cast<int>(size));
   }
   return dims;
 }
@@ -47,15 +57,16 @@ struct Encoding {
   float min = 0;
 };
 
-std::optional<Encoding> ReadEncoding(const Json::Value& weight) {
-  if (weight["dtype"].asString() != "float32") return std::nullopt;
-  const Json::Value& quantization = weight["quantization"];
-  if (quantization.isNull()) return Encoding{};
-  const std::string type = quantization["dtype"].asString();
+std::optional<Encoding> ReadEncoding(const Json& weight) {
+  if (Text(Member(weight, "dtype")) != "float32") return std::nullopt;
+  const Json& quantization = Member(weight, "quantization");
+  if (quantization.is_null()) return Encoding{};
+  const std::string type = Text(Member(quantization, "dtype"));
   if (type != "uint8" && type != "uint16") return std::nullopt;
-  if (!quantization["scale"].isNumeric() || !quantization["min"].isNumeric()) return std::nullopt;
-  return Encoding{type == "uint8" ? 1u : 2u, true, quantization["scale"].asFloat(),
-                  quantization["min"].asFloat()};
+  const Json& scale = Member(quantization, "scale");
+  const Json& min = Member(quantization, "min");
+  if (!scale.is_number() || !min.is_number()) return std::nullopt;
+  return Encoding{type == "uint8" ? 1u : 2u, true, scale.get<float>(), min.get<float>()};
 }
 
 std::vector<float> Decode(const std::uint8_t* data, std::size_t count, const Encoding& encoding) {
@@ -77,29 +88,29 @@ std::vector<float> Decode(const std::uint8_t* data, std::size_t count, const Enc
 std::optional<TensorWeights> TensorWeights::Load(const std::string& modelDir, const std::string& netName) {
   const auto manifestText = ReadWholeFile(modelDir + "/" + netName + "-weights_manifest.json");
   if (!manifestText) return std::nullopt;
-  const auto manifest = ParseJson(*manifestText);
-  if (!manifest || !manifest->isArray()) return std::nullopt;
+  const Json manifest = Json::parse(*manifestText, nullptr, /*allow_exceptions=*/false);
+  if (!manifest.is_array()) return std::nullopt;
 
   TensorWeights weights;
-  for (const Json::Value& group : *manifest) {
+  for (const Json& group : Items(manifest)) {
     std::string blob;
-    for (const Json::Value& path : group["paths"]) {
-      const std::string name = path.asString();
+    for (const Json& path : Items(Member(group, "paths"))) {
+      const std::string name = Text(path);
       if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
       const auto part = ReadWholeFile(modelDir + "/" + name);
       if (!part) return std::nullopt;
       blob += *part;
     }
     std::size_t offset = 0;
-    for (const Json::Value& weight : group["weights"]) {
-      const auto shape = ReadShape(weight["shape"]);
+    for (const Json& weight : Items(Member(group, "weights"))) {
+      const auto shape = ReadShape(Member(weight, "shape"));
       const auto encoding = ReadEncoding(weight);
       if (!shape || !encoding) return std::nullopt;
       const std::size_t count = ElementCount(*shape);
       const std::size_t bytes = count * encoding->bytesPerValue;
       if (bytes > blob.size() - offset) return std::nullopt;
       const auto* data = reinterpret_cast<const std::uint8_t*>(blob.data()) + offset;
-      weights.tensors_[weight["name"].asString()] = {*shape, Decode(data, count, *encoding)};
+      weights.tensors_[Text(Member(weight, "name"))] = {*shape, Decode(data, count, *encoding)};
       offset += bytes;
     }
   }

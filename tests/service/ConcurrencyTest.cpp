@@ -59,8 +59,8 @@ TEST(Concurrency, ParallelClientsLoseAndDuplicateNothing) {
         const std::string user = "c" + std::to_string(c) + "_u" + std::to_string(u);
         if (client.Post(kAddPath + token, AddBody(PictureOf(c, u), user)).errorCode() == 0) ++added;
         const Reply found = client.Post(kSearchPath + token, SearchBody(PictureOf(c, u)));
-        const JsonValue* list = found.json && found.json->Find("result") ? found.json->Find("result")->Find("user_list") : nullptr;
-        if (list && !list->items().empty() && list->items()[0].Find("user_id")->text() == user) ++foundThemselves;
+        const Json* list = found.Find({"result", "user_list"});
+        if (list && list->is_array() && !list->empty() && MemberText(list->front(), "user_id") == user) ++foundThemselves;
       }
     });
   }

@@ -53,21 +53,15 @@ class FaceEndpointsTest : public ::testing::Test {
   std::string token;
 };
 
-const JsonValue& UserList(const Reply& reply) {
-  static const JsonValue empty = JsonValue::MakeArray({});
-  const JsonValue* result = reply.json ? reply.json->Find("result") : nullptr;
-  const JsonValue* list = result ? result->Find("user_list") : nullptr;
-  return list ? *list : empty;
+const Json& UserList(const Reply& reply) {
+  static const Json empty = Json::array();
+  const Json* list = reply.Find({"result", "user_list"});
+  return list && list->is_array() ? *list : empty;
 }
 
-std::string Member(const JsonValue& user, std::string_view name) {
-  const JsonValue* value = user.Find(name);
-  return value && value->isString() ? value->text() : std::string();
-}
-
-double Score(const JsonValue& user) {
-  const JsonValue* score = user.Find("score");
-  return score && score->isNumber() ? score->number() : -1;
+double Score(const Json& user) {
+  const Json* score = FindMember(user, "score");
+  return score && score->is_number() ? score->get<double>() : -1;
 }
 
 TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) {
@@ -75,22 +69,22 @@ TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) 
   const Reply added = Add(picture, "test", "user_1", "张三，测试用户 \"引号\"\r\n第二行");
   ASSERT_EQ(added.errorCode(), 0) << added.body;
   ASSERT_EQ(added.resultText("face_token").size(), 32u);
-  const JsonValue* location = added.json->Find("result")->Find("location");
+  const Json* location = added.Find({"result", "location"});
   ASSERT_TRUE(location);
   for (const char* member : {"left", "top", "width", "height", "rotation"})
-    EXPECT_TRUE(location->Find(member) && location->Find(member)->isNumber()) << member;
+    EXPECT_TRUE(FindMember(*location, member) && FindMember(*location, member)->is_number()) << member;
   // The face fills most of the picture's 200 px.
-  EXPECT_GT(location->Find("width")->number(), 80);
-  for (const char* member : {"error_msg", "log_id", "timestamp", "cached"}) EXPECT_TRUE(added.json->Find(member)) << member;
+  EXPECT_GT(location->at("width").get<double>(), 80);
+  for (const char* member : {"error_msg", "log_id", "timestamp", "cached"}) EXPECT_TRUE(added.Find({member})) << member;
 
   const Reply found = Search(picture, "test,girl,star");
   ASSERT_EQ(found.errorCode(), 0) << found.body;
   EXPECT_EQ(found.resultText("face_token"), added.resultText("face_token"));
-  ASSERT_EQ(UserList(found).items().size(), 1u);
-  const JsonValue& best = UserList(found).items()[0];
-  EXPECT_EQ(Member(best, "group_id"), "test");
-  EXPECT_EQ(Member(best, "user_id"), "user_1");
-  EXPECT_EQ(Member(best, "user_info"), "张三，测试用户 \"引号\"\r\n第二行");
+  ASSERT_EQ(UserList(found).size(), 1u);
+  const Json& best = UserList(found).at(0);
+  EXPECT_EQ(MemberText(best, "group_id"), "test");
+  EXPECT_EQ(MemberText(best, "user_id"), "user_1");
+  EXPECT_EQ(MemberText(best, "user_info"), "张三，测试用户 \"引号\"\r\n第二行");
   EXPECT_EQ(Score(best), 100);
 }
 
@@ -104,23 +98,23 @@ TEST_F(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
 
   const Reply forAlice = Search(alice, "girl,test", "5");
   ASSERT_EQ(forAlice.errorCode(), 0) << forAlice.body;
-  const auto& users = UserList(forAlice).items();
+  const auto& users = UserList(forAlice);
   ASSERT_EQ(users.size(), 2u);
-  EXPECT_EQ(Member(users[0], "user_id"), "alice");
+  EXPECT_EQ(MemberText(users[0], "user_id"), "alice");
   EXPECT_EQ(Score(users[0]), 100);
-  EXPECT_EQ(Member(users[1], "user_id"), "bob");
+  EXPECT_EQ(MemberText(users[1], "user_id"), "bob");
   EXPECT_LT(Score(users[1]), 80);
 
   // Another picture of Bob: a smaller, more compressed copy.
   const Reply forBob = Search(AlteredFacePicture(1, "-resize 50% -quality 40"), "test,girl");
-  ASSERT_EQ(UserList(forBob).items().size(), 1u);
-  EXPECT_EQ(Member(UserList(forBob).items()[0], "user_id"), "bob");
-  EXPECT_GE(Score(UserList(forBob).items()[0]), 80);
+  ASSERT_EQ(UserList(forBob).size(), 1u);
+  EXPECT_EQ(MemberText(UserList(forBob)[0], "user_id"), "bob");
+  EXPECT_GE(Score(UserList(forBob)[0]), 80);
 
   // A stranger still gets the closest user, with a score the client reads as "not found".
   const Reply stranger = Search(FacePicture(2), "test");
   ASSERT_EQ(stranger.errorCode(), 0);
-  EXPECT_LT(Score(UserList(stranger).items().at(0)), 80);
+  EXPECT_LT(Score(UserList(stranger).at(0)), 80);
 }
 
 TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
@@ -128,14 +122,14 @@ TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
   ASSERT_EQ(Add(picture, "test", "same", "in test").errorCode(), 0);
   ASSERT_EQ(Add(picture, "star", "same", "in star").errorCode(), 0);
   const Reply found = Search(picture, "star");
-  EXPECT_EQ(Member(UserList(found).items().at(0), "user_info"), "in star");
+  EXPECT_EQ(MemberText(UserList(found).at(0), "user_info"), "in star");
   EXPECT_EQ(Search(picture, "girl").errorCode(), 222207);
 }
 
 TEST_F(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
   ASSERT_EQ(Add(FacePicture(4), "test", "u", "old").errorCode(), 0);
   ASSERT_EQ(Add(AlteredFacePicture(4, "-flop"), "test", "u", "new").errorCode(), 0);
-  EXPECT_EQ(Member(UserList(Search(FacePicture(4), "test")).items().at(0), "user_info"), "new");
+  EXPECT_EQ(MemberText(UserList(Search(FacePicture(4), "test")).at(0), "user_info"), "new");
 }
 
 TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
@@ -193,8 +187,8 @@ TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.errorCode(), c.expected) << reply.body;
     ASSERT_TRUE(reply.json);
-    EXPECT_TRUE(reply.json->Find("error_msg") && !reply.json->Find("error_msg")->text().empty());
-    EXPECT_EQ(reply.json->Find("result")->type(), JsonType::Null);
+    EXPECT_FALSE(MemberText(*reply.json, "error_msg").empty());
+    EXPECT_TRUE(reply.Find({"result"}) && reply.Find({"result"})->is_null());
   }
   // The blurred face is still a face where little quality is asked for.
   EXPECT_EQ(client.Post(kAddPath + token, JsonBody({{"image", blurred}, {"image_type", "BASE64"}, {"group_id", "test"},
@@ -210,8 +204,8 @@ TEST_F(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
   const auto reply = ParseJson(result->body);
-  ASSERT_TRUE(reply && reply->Find("error_code"));
-  EXPECT_EQ(reply->Find("error_code")->number(), 222001);
+  ASSERT_TRUE(reply && FindMember(*reply, "error_code"));
+  EXPECT_EQ(reply->at("error_code"), 222001);
 }
 
 TEST_F(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
@@ -247,8 +241,8 @@ TEST_F(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
   ASSERT_EQ(Add(FacePicture(7), "test", "current").errorCode(), 0);
   const Reply found = Search(FacePicture(7), "old,test", "5");
   ASSERT_EQ(found.errorCode(), 0) << found.body;
-  ASSERT_EQ(UserList(found).items().size(), 1u);
-  EXPECT_EQ(Member(UserList(found).items()[0], "user_id"), "current");
+  ASSERT_EQ(UserList(found).size(), 1u);
+  EXPECT_EQ(MemberText(UserList(found)[0], "user_id"), "current");
 }
 
 TEST_F(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
@@ -289,7 +283,7 @@ TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
                            "    \"user_id\": \"gbk\",\r\n    \"user_info\": \"\xD5\xC5\xC8\xFD\",\r\n"
                            "    \"quality_control\": \"LOW\",\r\n    \"liveness_control\": \"NONE\"\r\n}";
   ASSERT_EQ(client.Post(kAddPath + token, body, "application/json").errorCode(), 0);
-  EXPECT_EQ(Member(UserList(Search(picture, "test")).items().at(0), "user_info"), "张三");
+  EXPECT_EQ(MemberText(UserList(Search(picture, "test")).at(0), "user_info"), "张三");
 }
 
 // Pictures as phones, scanners and web pages make them, all of one person
@@ -320,9 +314,9 @@ TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPers
     ASSERT_FALSE(variant.picture.empty());
     const Reply found = Search(variant.picture, "test", "2");
     ASSERT_EQ(found.errorCode(), 0) << found.body;
-    const auto& users = UserList(found).items();
+    const auto& users = UserList(found);
     ASSERT_EQ(users.size(), 2u);
-    EXPECT_EQ(Member(users[0], "user_id"), "carol");
+    EXPECT_EQ(MemberText(users[0], "user_id"), "carol");
     EXPECT_GE(Score(users[0]), 80);
     EXPECT_LT(Score(users[1]), 80);
   }

@@ -68,6 +68,15 @@ TEST(FaceRequest, ReadsSearchesWithGroupListsAndOptions) {
   EXPECT_EQ(request.quality, QualityControl::None);
 }
 
+TEST(FaceRequest, ARepeatedMemberCountsWithItsLastValue) {
+  const auto parsed = ParseSearchRequest(R"({"image":")" + kImage +
+                                         R"(","image_type":"BASE64","group_id_list":"bad id","max_user_num":0,)"
+                                         R"("group_id_list":"star","max_user_num":2})");
+  ASSERT_TRUE(std::holds_alternative<SearchRequest>(parsed));
+  EXPECT_EQ(std::get<SearchRequest>(parsed).groups, std::vector<std::string>{"star"});
+  EXPECT_EQ(std::get<SearchRequest>(parsed).maxUsers, 2);
+}
+
 struct ProblemCase {
   std::string name;
   std::string body;
@@ -100,6 +109,9 @@ TEST(FaceRequest, NamesTheErrorOfEachFaultySearch) {
           {"an array", "[]", ServiceError::MissingParameter},
           {"neither UTF-8 nor GBK", "{\"image\":\"\x80\"}", ServiceError::MissingParameter},
           {"raw line break in a value", "{\"image\":\"a\r\nb\"}", ServiceError::MissingParameter},
+          {"nested 100,000 deep", "{\"image\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+           ServiceError::MissingParameter},
+          {"a comment", "{\"image\":\"x\" /* note */}", ServiceError::MissingParameter},
           {"no image", JsonBody({{"image_type", "BASE64"}, {"group_id_list", group}}), ServiceError::MissingParameter},
           {"empty image", JsonBody({{"image", ""}, {"image_type", "BASE64"}, {"group_id_list", group}}),
            ServiceError::MissingParameter},

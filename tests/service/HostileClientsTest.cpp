@@ -51,8 +51,7 @@ class HostileClientsTest : public ::testing::Test {
 
 std::string ErrorOf(const std::string& reply) {
   const auto json = ParseJson(BodyOf(reply));
-  const JsonValue* error = json ? json->Find("error") : nullptr;
-  return error && error->isString() ? error->text() : std::string();
+  return json ? MemberText(*json, "error") : std::string();
 }
 
 TEST_F(HostileClientsTest, SlowAndSilentConnectionsAreCutOffWhileOthersAreServed) {

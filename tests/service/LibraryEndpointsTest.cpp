@@ -34,10 +34,9 @@ Descriptor MarkedDescriptor(float mark) {
 
 std::vector<std::string> Texts(const Reply& reply, std::string_view list) {
   std::vector<std::string> texts;
-  const JsonValue* result = reply.json ? reply.json->Find("result") : nullptr;
-  const JsonValue* items = result ? result->Find(list) : nullptr;
-  if (items)
-    for (const JsonValue& item : items->items()) texts.push_back(item.isString() ? item.text() : "?");
+  const Json* items = reply.Find({"result", list});
+  if (items && items->is_array())
+    for (const Json& item : *items) texts.push_back(item.is_string() ? item.get<std::string>() : "?");
   return texts;
 }
 
@@ -69,11 +68,10 @@ class LibraryEndpointsTest : public ::testing::Test {
                                                                    {"image_type", "BASE64"},
                                                                    {"group_id_list", groups},
                                                                    {"quality_control", "LOW"}}));
-    const JsonValue* result = reply.json ? reply.json->Find("result") : nullptr;
-    const JsonValue* users = result ? result->Find("user_list") : nullptr;
-    if (!users || users->items().empty()) return "";
-    const JsonValue& best = users->items()[0];
-    return best.Find("score")->number() >= 80 ? best.Find("user_id")->text() : "";
+    const Json* users = reply.Find({"result", "user_list"});
+    if (!users || !users->is_array() || users->empty()) return "";
+    const Json* score = FindMember(users->front(), "score");
+    return score && score->is_number() && score->get<double>() >= 80 ? MemberText(users->front(), "user_id") : "";
   }
 
   // Stores a face straight into the database, as an older service would have.
@@ -106,7 +104,7 @@ TEST_F(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
             std::vector<std::string>{"g2"});
   const Reply deleted = Call("group/delete", {{"group_id", "g2"}});
   EXPECT_EQ(deleted.errorCode(), 0) << deleted.body;
-  EXPECT_EQ(deleted.json->Find("result")->type(), JsonType::Null);
+  EXPECT_TRUE(deleted.Find({"result"}) && deleted.Find({"result"})->is_null());
   EXPECT_EQ(Call("group/delete", {{"group_id", "g2"}}).errorCode(), 223102);
   EXPECT_EQ(Texts(Call("group/getlist", {}), "group_id_list"), (std::vector<std::string>{"g1", "g3"}));
 }
@@ -156,9 +154,9 @@ TEST_F(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) 
   ASSERT_EQ(updated.errorCode(), 0) << updated.body;
   const Reply user = Call("user/get", {{"group_id", "staff"}, {"user_id", "dee"}});
   ASSERT_EQ(user.errorCode(), 0) << user.body;
-  const JsonValue& entry = user.json->Find("result")->Find("user_list")->items().at(0);
-  EXPECT_EQ(entry.Find("group_id")->text(), "staff");
-  EXPECT_EQ(entry.Find("user_info")->text(), "经理\r\n李四");
+  const Json& entry = user.json.value().at("result").at("user_list").at(0);
+  EXPECT_EQ(MemberText(entry, "group_id"), "staff");
+  EXPECT_EQ(MemberText(entry, "user_info"), "经理\r\n李四");
   // The faces stay: the user is still found.
   EXPECT_EQ(Found(face, "staff"), "dee");
 }
@@ -169,14 +167,15 @@ TEST_F(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWi
   ASSERT_EQ(added.errorCode(), 0) << added.body;
   const Reply listed = Call("face/getlist", {{"group_id", "g"}, {"user_id", "u"}});
   ASSERT_EQ(listed.errorCode(), 0) << listed.body;
-  const auto& faces = listed.json->Find("result")->Find("face_list")->items();
-  ASSERT_EQ(faces.size(), 2u);
-  EXPECT_EQ(faces[0].Find("thumbnail")->text(), "");  // stored before thumbnails were kept
-  EXPECT_EQ(faces[1].Find("face_token")->text(), added.resultText("face_token"));
-  const std::string ctime = faces[1].Find("ctime")->text();
+  const Json* faces = listed.Find({"result", "face_list"});
+  ASSERT_TRUE(faces && faces->is_array());
+  ASSERT_EQ(faces->size(), 2u);
+  EXPECT_EQ((*faces)[0].at("thumbnail"), "");  // stored before thumbnails were kept
+  EXPECT_EQ(MemberText((*faces)[1], "face_token"), added.resultText("face_token"));
+  const std::string ctime = MemberText((*faces)[1], "ctime");
   EXPECT_EQ(ctime.size(), 19u) << ctime;  // YYYY-MM-DD HH:MM:SS
   EXPECT_EQ(ctime.substr(0, 2), "20");
-  const auto thumbnail = DecodeBase64(faces[1].Find("thumbnail")->text());
+  const auto thumbnail = DecodeBase64(MemberText((*faces)[1], "thumbnail"));
   ASSERT_TRUE(thumbnail);
   const auto picture = DecodePicture(*thumbnail);
   ASSERT_TRUE(picture);
@@ -195,9 +194,8 @@ TEST_F(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
   EXPECT_EQ(Found(face, "dst"), "eve");
   EXPECT_EQ(Found(face, "src"), "eve");
   const Reply copied = Call("user/get", {{"group_id", "dst"}, {"user_id", "eve"}});
-  EXPECT_EQ(copied.json->Find("result")->Find("user_list")->items().at(0).Find("user_info")->text(), "访客");
-  EXPECT_EQ(Call("face/getlist", {{"group_id", "dst"}, {"user_id", "eve"}})
-                .json->Find("result")->Find("face_list")->items().size(),
+  EXPECT_EQ(MemberText(copied.json.value().at("result").at("user_list").at(0), "user_info"), "访客");
+  EXPECT_EQ(Call("face/getlist", {{"group_id", "dst"}, {"user_id", "eve"}}).json.value().at("result").at("face_list").size(),
             1u);
 }
 
@@ -231,7 +229,7 @@ TEST_F(LibraryEndpointsTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInThe
   Plant("g", "goes", deleted);
   ASSERT_EQ(Add(FacePicture(6), "g", "goes").errorCode(), 0);
   const Reply faces = Call("face/getlist", {{"group_id", "g"}, {"user_id", "goes"}});
-  const auto thumbnail = DecodeBase64(faces.json->Find("result")->Find("face_list")->items().at(1).Find("thumbnail")->text());
+  const auto thumbnail = DecodeBase64(MemberText(faces.json.value().at("result").at("face_list").at(1), "thumbnail"));
   ASSERT_TRUE(thumbnail && thumbnail->size() > 1000);
   const std::string deletedBytes(reinterpret_cast<const char*>(deleted.data()), deleted.size() * sizeof(float));
   const std::string keptBytes(reinterpret_cast<const char*>(kept.data()), kept.size() * sizeof(float));
@@ -278,10 +276,10 @@ INSERT INTO descriptors VALUES(1, 1, x'00000000');
   const Reply listed = client.Post(std::string(kFaceset) + "face/getlist?access_token=" + service.AccessToken(),
                                    JsonBody({{"group_id", "old"}, {"user_id", "u"}}));
   ASSERT_EQ(listed.errorCode(), 0) << listed.body;
-  const JsonValue& face = listed.json->Find("result")->Find("face_list")->items().at(0);
-  EXPECT_EQ(face.Find("face_token")->text(), "abc");
-  EXPECT_EQ(face.Find("ctime")->text(), "2023-11-14 22:13:20");
-  EXPECT_EQ(face.Find("thumbnail")->text(), "");
+  const Json& face = listed.json.value().at("result").at("face_list").at(0);
+  EXPECT_EQ(MemberText(face, "face_token"), "abc");
+  EXPECT_EQ(MemberText(face, "ctime"), "2023-11-14 22:13:20");
+  EXPECT_TRUE(FindMember(face, "thumbnail") && MemberText(face, "thumbnail").empty());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ std::string WaitForToken(int port, const std::string& caPath) {
     struct stat info{};
     if (::stat(caPath.c_str(), &info) == 0) {
       const Reply reply = MakeClient(port, caPath).Get(TokenQuery(ListedClient(caPath.substr(0, caPath.rfind('/')))));
-      if (reply.json && reply.json->Find("access_token")) return reply.json->Find("access_token")->text();
+      if (reply.json && FindMember(*reply.json, "access_token")) return MemberText(*reply.json, "access_token");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -125,9 +125,9 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
   // Tokens are stored too: the one from before the kill still works.
   const Reply found = client.Post(kSearchPath + firstToken, SearchBody(picture));
   ASSERT_EQ(found.errorCode(), 0) << found.body;
-  const JsonValue& best = found.json->Find("result")->Find("user_list")->items().at(0);
-  EXPECT_EQ(best.Find("user_id")->text(), "survivor");
-  EXPECT_EQ(best.Find("user_info")->text(), "活下来");
+  const Json& best = found.json.value().at("result").at("user_list").at(0);
+  EXPECT_EQ(MemberText(best, "user_id"), "survivor");
+  EXPECT_EQ(MemberText(best, "user_info"), "活下来");
   EXPECT_EQ(process.Kill(SIGTERM), 0);
 
   const std::string logText = ReadWholeFile(log).value_or("");

@@ -7,15 +7,25 @@
 
 namespace vantorel::service::testing {
 
+const Json* Reply::Find(std::initializer_list<std::string_view> path) const {
+  const Json* value = json ? &*json : nullptr;
+  for (std::string_view name : path) value = value ? FindMember(*value, name) : nullptr;
+  return value;
+}
+
 long long Reply::errorCode() const {
-  const JsonValue* code = json ? json->Find("error_code") : nullptr;
-  return code && code->isNumber() ? static_cast<long long>(code->number()) : -1;
+  const Json* code = Find({"error_code"});
+  return code && code->is_number() ? code->get<long long>() : -1;
 }
 
 std::string Reply::resultText(std::string_view name) const {
-  const JsonValue* result = json ? json->Find("result") : nullptr;
-  const JsonValue* value = result ? result->Find(name) : nullptr;
-  return value && value->isString() ? value->text() : std::string();
+  const Json* result = Find({"result"});
+  return result ? MemberText(*result, name) : std::string();
+}
+
+std::string MemberText(const Json& value, std::string_view name) {
+  const Json* member = FindMember(value, name);
+  return member && member->is_string() ? member->get<std::string>() : std::string();
 }
 
 namespace {
@@ -85,8 +95,7 @@ Client RunningService::NewClient() const { return MakeClient(port(), service_->c
 
 std::string RunningService::AccessToken() {
   const Reply reply = NewClient().Get(TokenQuery());
-  const JsonValue* token = reply.json ? reply.json->Find("access_token") : nullptr;
-  return token && token->isString() ? token->text() : std::string();
+  return reply.json ? MemberText(*reply.json, "access_token") : std::string();
 }
 
 std::int64_t RunningService::Now() const { return SystemClock()() + clockOffset_->load(); }
@@ -103,10 +112,9 @@ std::vector<std::string> RunningService::LogLines(std::size_t atLeast) const {
 }
 
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members) {
-  JsonWriter json;
-  json.BeginObject();
-  for (const auto& [name, value] : members) json.Key(name).String(value);
-  return json.EndObject().text();
+  Json json = Json::object();
+  for (const auto& [name, value] : members) json[name] = value;
+  return WriteJson(json);
 }
 
 }  // namespace vantorel::service::testing

@@ -13,7 +13,7 @@
 
 #include "service/ClientList.h"
 #include "service/FaceService.h"
-#include "service/JsonValue.h"
+#include "service/JsonReader.h"
 #include "support/TestEnvironment.h"
 
 namespace vantorel::service::testing {
@@ -23,13 +23,18 @@ using test::TemporaryDirectory;
 struct Reply {
   int status = 0;  // 0 when no reply came
   std::string body;
-  std::optional<JsonValue> json;
+  std::optional<Json> json;
 
+  // The value at the end of a path of member names, or null.
+  const Json* Find(std::initializer_list<std::string_view> path) const;
   // The reply's "error_code", or -1 when it has none.
   long long errorCode() const;
   // The text of a string member of "result", empty when there is none.
   std::string resultText(std::string_view name) const;
 };
+
+// The text of a string member of `value`, empty when there is none.
+std::string MemberText(const Json& value, std::string_view name);
 
 struct Client {
   std::unique_ptr<httplib::SSLClient> http;

@@ -39,8 +39,8 @@ TEST_F(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
   const std::string form = service.TokenQuery().substr(service.TokenQuery().find('?') + 1);
   const Reply reply = service.NewClient().Post("/oauth/2.0/token", form, "application/x-www-form-urlencoded");
   ASSERT_EQ(reply.status, 200);
-  ASSERT_TRUE(reply.json && reply.json->Find("access_token"));
-  EXPECT_EQ(reply.json->Find("access_token")->text().size(), 64u);
+  ASSERT_TRUE(reply.json);
+  EXPECT_EQ(MemberText(*reply.json, "access_token").size(), 64u);
 }
 
 TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
@@ -66,9 +66,8 @@ TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
     const Reply reply = client.Get("/oauth/2.0/token?" + c.query);
     EXPECT_EQ(reply.status, c.status);
     ASSERT_TRUE(reply.json);
-    ASSERT_TRUE(reply.json->Find("error"));
-    EXPECT_EQ(reply.json->Find("error")->text(), c.error);
-    EXPECT_TRUE(reply.json->Find("error_description"));
+    EXPECT_EQ(MemberText(*reply.json, "error"), c.error);
+    EXPECT_FALSE(MemberText(*reply.json, "error_description").empty());
     EXPECT_EQ(reply.body.find("access_token"), std::string::npos);
   }
 }
@@ -77,7 +76,7 @@ TEST_F(TokenEndpointTest, UnknownPathsGetA404WithAJsonBody) {
   const Reply reply = service.NewClient().Get("/rest/2.0/face/v3/nothing");
   EXPECT_EQ(reply.status, 404);
   ASSERT_TRUE(reply.json);
-  EXPECT_EQ(reply.json->Find("error")->text(), "not_found");
+  EXPECT_EQ(MemberText(*reply.json, "error"), "not_found");
 }
 
 TEST_F(TokenEndpointTest, LogsEachRequestWithoutTokensOrSecrets) {
@@ -100,8 +99,7 @@ TEST_F(TokenEndpointTest, LogsEachRequestWithoutTokensOrSecrets) {
 }
 
 std::string TokenFrom(const Reply& reply) {
-  const JsonValue* token = reply.json ? reply.json->Find("access_token") : nullptr;
-  return token ? token->text() : "";
+  return reply.json ? MemberText(*reply.json, "access_token") : "";
 }
 
 TEST_F(TokenEndpointTest, EachInstallationMakesItsOwnPrivateClient) {
