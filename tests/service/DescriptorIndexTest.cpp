@@ -9,6 +9,7 @@
 #include "service/DistanceScorer.h"
 #include "service/FaceLibrary.h"
 #include "service/LibraryManager.h"
+#include "service/SqliteFaceStore.h"
 #include "support/TestEnvironment.h"
 
 namespace vantorel::service {
@@ -18,7 +19,7 @@ using testing::DistanceScorer;
 
 class DescriptorIndexTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(db) << error; }
+  void SetUp() override { ASSERT_TRUE(opened) << error; }
 
   void Add(const std::string& group, const std::string& user, float x) {
     const NewFace face{group, user, "info of " + user, user + std::to_string(x), {x, 0}, {}, 0, {}};
@@ -37,9 +38,11 @@ class DescriptorIndexTest : public ::testing::Test {
   test::TemporaryDirectory folder;
   std::string error;
   std::unique_ptr<Database> db = Database::Open(folder.path() + "/faces.db", error);
+  const bool opened = db != nullptr;
+  SqliteFaceStore store{std::move(db), {}};
   DescriptorIndex index{2};
-  FaceLibrary library{*db, index};
-  LibraryManager manager{*db, index};
+  FaceLibrary library{store, index};
+  LibraryManager manager{store, index};
   DistanceScorer scorer{2};
 };
 
@@ -68,11 +71,11 @@ TEST_F(DescriptorIndexTest, AnotherIndexLoadsWhatTheDatabaseHolds) {
   Add("a", "bob", 5);
   ASSERT_EQ(manager.DeleteUser("a", "ann"), ServiceError::None);
   DescriptorIndex loaded{2};
-  ASSERT_TRUE(loaded.Load(*db));
+  ASSERT_TRUE(loaded.Load(store));
   EXPECT_EQ(Ranked(loaded, {"a"}), std::vector<std::string>{"a/bob:95"});
   // Descriptors of another size are left out.
   DescriptorIndex wider{3};
-  ASSERT_TRUE(wider.Load(*db));
+  ASSERT_TRUE(wider.Load(store));
   EXPECT_TRUE(Ranked(wider, {"a"}).empty());
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "service/Database.h"
 #include "service/FaceLibrary.h"
 #include "service/ServiceTestSupport.h"
 #include "support/TestPictures.h"
