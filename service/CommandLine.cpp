@@ -7,11 +7,14 @@
 namespace vantorel::service {
 
 const char* const kUsage =
-    "usage: vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR]\n"
+    "usage: vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--database URI]\n"
     "  --listen  address to serve HTTPS on (default 127.0.0.1:8443)\n"
     "  --data    folder for the certificates and the face library\n"
     "            (default $XDG_DATA_HOME/vantorel, else ~/.local/share/vantorel)\n"
     "  --models  folder with the face recognition weights\n"
+    "  --database postgresql://USER@HOST/DB  keep the face library and the tokens\n"
+    "            in PostgreSQL, shared with other services on it (default: SQLite\n"
+    "            in the data folder)\n"
     "  --print-data-dir  print the data folder and stop\n";
 
 namespace {
@@ -34,6 +37,12 @@ bool ParseListen(const std::string& text, ServiceSettings& settings) {
   return true;
 }
 
+// libpq's URI forms; key=value strings are not taken, so that a mistyped
+// option value is not read as one.
+bool IsDatabaseUri(const std::string& text) {
+  return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
+}
+
 }  // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment,
@@ -49,12 +58,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, co
       printDataDir = true;
       continue;
     }
-    if (option != "--listen" && option != "--data" && option != "--models") return "unknown option " + option;
+    if (option != "--listen" && option != "--data" && option != "--models" && option != "--database")
+      return "unknown option " + option;
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return option + " needs a value";
     const std::string& value = arguments[++i];
     if (option == "--listen" && !ParseListen(value, settings)) return "--listen wants HOST:PORT, not " + value;
     if (option == "--data") settings.dataDir = value;
     if (option == "--models") settings.modelDir = value;
+    if (option == "--database" && !IsDatabaseUri(value)) return "--database wants postgresql://..., not " + value;
+    if (option == "--database") settings.database = value;
   }
   if (settings.dataDir.empty()) return std::string("HOME is not set; give --data");
   if (printDataDir) return DataDirRequest{settings.dataDir};

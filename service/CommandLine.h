@@ -1,5 +1,5 @@
 #pragma once
-// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--print-data-dir]
+// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--database URI] [--print-data-dir]
 #include <string>
 #include <variant>
 #include <vector>

@@ -24,7 +24,10 @@ TEST(CommandLine, DefaultsToLoopbackAndTheUsersDataFolder) {
 }
 
 TEST(CommandLine, TakesEachOption) {
-  const ServiceSettings settings = Parsed({"--listen", "[::1]:9000", "--data", "/d", "--models", "/m"});
+  const ServiceSettings settings = Parsed(
+      {"--listen", "[::1]:9000", "--data", "/d", "--models", "/m", "--database", "postgresql://face@db1/library"});
+  EXPECT_EQ(settings.database, "postgresql://face@db1/library");
+  EXPECT_EQ(Parsed({}).database, "");
   EXPECT_EQ(settings.host, "::1");
   EXPECT_EQ(settings.port, 9000);
   EXPECT_EQ(settings.dataDir, "/d");
@@ -36,6 +39,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> cases = {
       {"--listen"}, {"--listen", "8443"}, {"--listen", ":8443"}, {"--listen", "host:65536"}, {"--listen", "host:-1"},
       {"--listen", "host:80x"}, {"--data", ""}, {"--verbose"}, {"extra"},
+      {"--database"}, {"--database", "host=db1"}, {"--database", "/var/faces.db"},
   };
   for (const auto& arguments : cases)
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseCommandLine(arguments, kHome, "/m"))) << arguments[0];

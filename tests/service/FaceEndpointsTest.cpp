@@ -2,6 +2,7 @@
 
 #include "service/FaceLibrary.h"
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 #include "support/TestPictures.h"
 
 namespace vantorel::service {
@@ -10,9 +11,11 @@ namespace {
 using namespace vantorel::service::testing;
 using namespace vantorel::test;
 
-class FaceEndpointsTest : public ::testing::Test {
+class FaceEndpointsTest : public StoreTest {
  protected:
   void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(service.started()) << service.startError();
     token = service.AccessToken();
     ASSERT_FALSE(token.empty());
@@ -46,7 +49,7 @@ class FaceEndpointsTest : public ::testing::Test {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path()};
+  RunningService service{folder.path(), 0, database.uri()};
   int planted = 0;
   Client client = service.NewClient();
   std::string token;
@@ -69,7 +72,7 @@ double Score(const JsonValue& user) {
   return score && score->isNumber() ? score->number() : -1;
 }
 
-TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) {
+TEST_P(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) {
   const Bytes picture = FacePicture(0);
   const Reply added = Add(picture, "test", "user_1", "张三，测试用户 \"引号\"\r\n第二行");
   ASSERT_EQ(added.errorCode(), 0) << added.body;
@@ -93,7 +96,7 @@ TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) 
   EXPECT_EQ(Score(best), 100);
 }
 
-TEST_F(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
+TEST_P(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
   // Alice's mirror image comes first, so her first face is not her closest.
   const Bytes alice = FacePicture(0), aliceMirrored = AlteredFacePicture(0, "-flop");
   const Bytes bob = FacePicture(1);
@@ -122,7 +125,7 @@ TEST_F(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
   EXPECT_LT(Score(UserList(stranger).items().at(0)), 80);
 }
 
-TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
+TEST_P(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
   const Bytes picture = FacePicture(3);
   ASSERT_EQ(Add(picture, "test", "same", "in test").errorCode(), 0);
   ASSERT_EQ(Add(picture, "star", "same", "in star").errorCode(), 0);
@@ -131,13 +134,13 @@ TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
   EXPECT_EQ(Search(picture, "girl").errorCode(), 222207);
 }
 
-TEST_F(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
+TEST_P(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
   ASSERT_EQ(Add(FacePicture(4), "test", "u", "old").errorCode(), 0);
   ASSERT_EQ(Add(AlteredFacePicture(4, "-flop"), "test", "u", "new").errorCode(), 0);
   EXPECT_EQ(Member(UserList(Search(FacePicture(4), "test")).items().at(0), "user_info"), "new");
 }
 
-TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
+TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
   const Bytes face = FacePicture(5);
   ASSERT_EQ(Add(face, "test", "known").errorCode(), 0);
   const std::string goodImage = ToBase64(face);
@@ -202,7 +205,7 @@ TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
             0);
 }
 
-TEST_F(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
+TEST_P(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   const httplib::MultipartFormDataItems form = {{"image", ToBase64(MakeGradientPng(32, 32)), "", ""},
                                                 {"group_id_list", "test", "", ""}};
   const auto result = client.http->Post((kSearchPath + token).c_str(), form);
@@ -213,7 +216,7 @@ TEST_F(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   EXPECT_EQ(reply->Find("error_code")->number(), 222001);
 }
 
-TEST_F(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
+TEST_P(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
   ASSERT_TRUE(service.service().tokens().Store("planted_expired", service.Now() - 1));
   EXPECT_EQ(client.Post(kSearchPath + std::string("planted_expired"), "{}").errorCode(), 111);
 
@@ -227,7 +230,7 @@ TEST_F(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
 
 // The twenty faces are planted: a user's limit counts stored faces however
 // they came, and describing twenty pictures would take long.
-TEST_F(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
+TEST_P(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
   for (int face = 0; face < kMaxFacesPerUser; ++face) {
     Descriptor descriptor(128, 0.0f);
     descriptor[static_cast<std::size_t>(face)] = 1.0f;
@@ -238,7 +241,7 @@ TEST_F(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
   EXPECT_EQ(Add(FacePicture(6), "test", "other").errorCode(), 0);
 }
 
-TEST_F(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
+TEST_P(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
   ASSERT_EQ(Plant("old", "shorter", Descriptor(64, 0.0f)), AddOutcome::Added);
   ASSERT_EQ(Plant("test", "shorter", Descriptor(64, 0.0f)), AddOutcome::Added);
   EXPECT_EQ(Search(FacePicture(7), "old").errorCode(), 222207);
@@ -250,7 +253,7 @@ TEST_F(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
   EXPECT_EQ(Member(UserList(found).items()[0], "user_id"), "current");
 }
 
-TEST_F(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
+TEST_P(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
   const std::size_t limit = 10 * 1024 * 1024;
   std::string atLimit(limit, ' ');
   atLimit.front() = '{';
@@ -281,7 +284,7 @@ TEST_F(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
   EXPECT_EQ(client.Post(kSearchPath + token, "{}").errorCode(), 222001);
 }
 
-TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
+TEST_P(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
   const Bytes picture = FacePicture(7);
   const std::string body = "{\r\n    \"image\": \"" + ToBase64(picture) +
                            "\",\r\n    \"image_type\": \"BASE64\",\r\n    \"group_id\": \"test\",\r\n"
@@ -293,7 +296,7 @@ TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
 
 // Pictures as phones, scanners and web pages make them, all of one person
 // registered from a plain JPEG.
-TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPerson) {
+TEST_P(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPerson) {
   ASSERT_EQ(Add(FacePicture(2), "test", "carol").errorCode(), 0);
   ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
   struct Variant {
@@ -327,13 +330,15 @@ TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPers
   }
 }
 
-TEST_F(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
+TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
   const Bytes tiff = Converted("-size 64x64 xc:gray", "tiff");
   ASSERT_FALSE(tiff.empty());
   const Reply refused = Search(tiff, "test");
   EXPECT_EQ(refused.errorCode(), 222203) << refused.body;
   EXPECT_NE(refused.body.find("JPEG, PNG, BMP, GIF, WebP"), std::string::npos) << refused.body;
 }
+
+VANTOREL_ON_EVERY_STORE(FaceEndpointsTest);
 
 }  // namespace
 }  // namespace vantorel::service

@@ -15,6 +15,7 @@
 #include "service/Database.h"
 #include "service/FaceLibrary.h"
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 #include "support/TestPictures.h"
 
 namespace vantorel::service {
@@ -42,9 +43,11 @@ std::vector<std::string> Texts(const Reply& reply, std::string_view list) {
   return texts;
 }
 
-class LibraryEndpointsTest : public ::testing::Test {
+class LibraryEndpointsTest : public StoreTest {
  protected:
   void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(service.started()) << service.startError();
     token = service.AccessToken();
     ASSERT_FALSE(token.empty());
@@ -94,13 +97,13 @@ class LibraryEndpointsTest : public ::testing::Test {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path()};
+  RunningService service{folder.path(), 0, database.uri()};
   Client client = service.NewClient();
   std::string token;
   int planted = 0;
 };
 
-TEST_F(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
+TEST_P(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
   for (const char* group : {"g1", "g2", "g3"}) ASSERT_EQ(Call("group/add", {{"group_id", group}}).errorCode(), 0);
   EXPECT_EQ(Call("group/add", {{"group_id", "g2"}}).errorCode(), 223101);
   EXPECT_EQ(Texts(Call("group/getlist", {}), "group_id_list"), (std::vector<std::string>{"g1", "g2", "g3"}));
@@ -113,7 +116,7 @@ TEST_F(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
   EXPECT_EQ(Texts(Call("group/getlist", {}), "group_id_list"), (std::vector<std::string>{"g1", "g3"}));
 }
 
-TEST_F(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
+TEST_P(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
   Plant("g", "u", MarkedDescriptor(1));
   struct Case {
     const char* what;
@@ -145,7 +148,7 @@ TEST_F(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
   EXPECT_EQ(Call("group/getlist", {}).errorCode(), 110);
 }
 
-TEST_F(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) {
+TEST_P(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) {
   for (const char* user : {"ann", "bob", "cid"}) Plant("staff", user, MarkedDescriptor(user[0]));
   EXPECT_EQ(Texts(Call("group/getusers", {{"group_id", "staff"}}), "user_id_list"),
             (std::vector<std::string>{"ann", "bob", "cid"}));
@@ -165,7 +168,7 @@ TEST_F(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) 
   EXPECT_EQ(Found(face, "staff"), "dee");
 }
 
-TEST_F(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWithout) {
+TEST_P(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWithout) {
   Plant("g", "u", MarkedDescriptor(2));
   const Reply added = Add(FacePicture(0), "g", "u");
   ASSERT_EQ(added.errorCode(), 0) << added.body;
@@ -186,7 +189,7 @@ TEST_F(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWi
   EXPECT_EQ(picture->height, 150);
 }
 
-TEST_F(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
+TEST_P(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
   const Bytes face = FacePicture(4);
   ASSERT_EQ(Add(face, "src", "eve", "访客").errorCode(), 0);
   ASSERT_EQ(Call("group/add", {{"group_id", "dst"}}).errorCode(), 0);
@@ -203,7 +206,7 @@ TEST_F(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
             1u);
 }
 
-TEST_F(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) {
+TEST_P(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) {
   const Bytes alice = FacePicture(0), bob = FacePicture(3), carol = FacePicture(5);
   const Reply aliceAdded = Add(alice, "team", "alice");
   ASSERT_EQ(aliceAdded.errorCode(), 0);
@@ -227,7 +230,10 @@ TEST_F(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) 
             std::vector<std::string>{"alice"});
 }
 
-TEST_F(LibraryEndpointsTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInTheDataFolder) {
+// Only the SQLite store keeps the library in the data folder.
+class SqliteLibraryFileTest : public LibraryEndpointsTest {};
+
+TEST_P(SqliteLibraryFileTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInTheDataFolder) {
   const Descriptor kept = MarkedDescriptor(7), deleted = MarkedDescriptor(9);
   Plant("g", "stays", kept);
   Plant("g", "goes", deleted);
@@ -285,6 +291,9 @@ INSERT INTO descriptors VALUES(1, 1, x'00000000');
   EXPECT_EQ(face.Find("ctime")->text(), "2023-11-14 22:13:20");
   EXPECT_EQ(face.Find("thumbnail")->text(), "");
 }
+
+VANTOREL_ON_EVERY_STORE(LibraryEndpointsTest);
+INSTANTIATE_TEST_SUITE_P(Store, SqliteLibraryFileTest, ::testing::Values(StoreKind::Sqlite), StoreKindName);
 
 }  // namespace
 }  // namespace vantorel::service

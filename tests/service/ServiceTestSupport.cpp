@@ -58,8 +58,10 @@ std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
   return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
 }
 
-RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads) : dataDir_(dataDir) {
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database)
+    : dataDir_(dataDir) {
   ServiceSettings settings;
+  settings.database = database;
   settings.faceThreads = faceThreads;
   settings.port = 0;
   settings.dataDir = dataDir;

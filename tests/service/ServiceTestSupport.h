@@ -52,7 +52,8 @@ class RunningService {
  public:
   // Starts on 127.0.0.1 with a free port and the build's face recognition
   // weights; `dataDir` is made when missing. `faceThreads` 0: one per core.
-  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0);
+  // `database`: a PostgreSQL URI, or empty for the data folder's SQLite file.
+  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "");
   ~RunningService();
 
   bool started() const { return service_ != nullptr; }
