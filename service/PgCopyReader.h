@@ -22,8 +22,8 @@ class BinaryCopyParser {
 
   // False once the stream is malformed.
   bool Feed(std::string_view piece);
-  // True when the stream ended with its trailer and nothing after it.
-  bool finished() const { return finished_ && pending_.empty(); }
+  // True when the stream ended with its trailer, nothing after it, and was whole.
+  bool finished() const { return finished_ && pending_.empty() && !broken_; }
 
  private:
   // Takes what it can of `data`; how many bytes it took, or npos when malformed.
