@@ -15,7 +15,10 @@ const char* const kUsage =
     "  --database postgresql://USER@HOST/DB  keep the face library and the tokens\n"
     "            in PostgreSQL, shared with other services on it (default: SQLite\n"
     "            in the data folder)\n"
-    "  --print-data-dir  print the data folder and stop\n";
+    "  --print-data-dir  print the data folder and stop\n"
+    "       vantorel-service copy --from sqlite:PATH --to postgresql://USER@HOST/DB\n"
+    "  copies the face library in PATH (faces.db of a data folder) into an empty\n"
+    "  PostgreSQL database and compares what both hold\n";
 
 namespace {
 
@@ -43,10 +46,28 @@ bool IsDatabaseUri(const std::string& text) {
   return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
 }
 
+CommandLineResult ParseCopy(const std::vector<std::string>& arguments) {
+  CopyRequest copy;
+  for (std::size_t i = 1; i < arguments.size(); i += 2) {
+    const std::string& option = arguments[i];
+    if (option != "--from" && option != "--to") return "copy: unknown option " + option;
+    if (i + 1 >= arguments.size()) return "copy: " + option + " needs a value";
+    const std::string& value = arguments[i + 1];
+    if (option == "--from" && (value.rfind("sqlite:", 0) != 0 || value.size() == 7))
+      return "copy: --from wants sqlite:PATH, not " + value;
+    if (option == "--to" && !IsDatabaseUri(value)) return "copy: --to wants postgresql://..., not " + value;
+    if (option == "--from") copy.sqlitePath = value.substr(std::string_view("sqlite:").size());
+    if (option == "--to") copy.database = value;
+  }
+  if (copy.sqlitePath.empty() || copy.database.empty()) return std::string("copy needs --from and --to");
+  return copy;
+}
+
 }  // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment,
                                    const std::string& defaultModelDir) {
+  if (!arguments.empty() && arguments[0] == "copy") return ParseCopy(arguments);
   ServiceSettings settings;
   settings.dataDir = DataFolder(environment.home, environment.xdgDataHome);
   settings.modelDir = defaultModelDir;

@@ -109,6 +109,8 @@ std::string Statement::BlobAt(int column) const {
   return blob ? std::string(static_cast<const char*>(blob), static_cast<std::size_t>(size)) : std::string();
 }
 
+bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
+
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;

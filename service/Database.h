@@ -32,6 +32,7 @@ class Statement {
   double Real(int column) const;
   std::string TextAt(int column) const;
   std::string BlobAt(int column) const;
+  bool IsNull(int column) const;
 
  private:
   struct Finalizer {

@@ -1,5 +1,6 @@
 #include "service/PgFaceStore.h"
 
+#include <map>
 #include <set>
 
 #include "service/DescriptorBytes.h"
@@ -378,6 +379,67 @@ std::optional<StoreCounts> PgFaceStore::Counts() {
   if (!found.ok() || !found.rows()) return std::nullopt;
   return StoreCounts{found.Integer(0, 0), found.Integer(0, 1), found.Integer(0, 2), found.Integer(0, 3),
                      found.Integer(0, 4)};
+}
+
+bool PgFaceStore::ImportFace(const CopiedFace& face, std::int64_t user) {
+  const FaceLocation& at = face.location;
+  const PgResult inserted = db_->Run(
+      "INSERT INTO faces(user_id, face_token, \"left\", top, width, height, rotation, created, thumbnail) "
+      "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+      PgParams()
+          .Integer(user)
+          .Text(face.faceToken)
+          .Real(at.left)
+          .Real(at.top)
+          .Real(at.width)
+          .Real(at.height)
+          .Integer(at.rotation)
+          .Integer(face.created)
+          .Bytes(face.thumbnail));
+  if (!inserted.ok() || !inserted.rows()) return false;
+  return !face.dimensions || db_->Run("INSERT INTO descriptors(face_id, dimensions, vector) VALUES($1, $2, $3)",
+                                      PgParams()
+                                          .Integer(inserted.Integer(0, 0))
+                                          .Integer(*face.dimensions)
+                                          .Bytes(face.descriptor))
+                                 .ok();
+}
+
+bool PgFaceStore::Import(LibrarySource& source, std::string& error) {
+  std::lock_guard lock(mutex_);
+  PgTransaction transaction(Connection());
+  const PgResult held = transaction.started() ? db_->Run("SELECT count(*) FROM groups") : PgResult();
+  if (!held.ok() || !held.rows()) {
+    error = "cannot read the database: " + db_->LastError();
+    return false;
+  }
+  if (held.Integer(0, 0) != 0) {
+    error = "the database holds a face library already";
+    return false;
+  }
+  std::map<std::string, std::int64_t> groups;
+  std::map<std::pair<std::string, std::string>, std::int64_t> users;
+  const bool copied =
+      source.Groups([&](const CopiedGroup& group) {
+        const PgResult row = db_->Run("INSERT INTO groups(name, created) VALUES($1, $2) RETURNING id",
+                                      PgParams().Text(group.name).Integer(group.created));
+        return row.rows() && groups.emplace(group.name, row.Integer(0, 0)).second;
+      }) &&
+      source.Users([&](const CopiedUser& user) {
+        const PgResult row = db_->Run("INSERT INTO users(group_id, name, info) VALUES($1, $2, $3) RETURNING id",
+                                      PgParams().Integer(groups[user.group]).Text(user.name).Text(user.info));
+        return row.rows() && users.emplace(std::pair(user.group, user.name), row.Integer(0, 0)).second;
+      }) &&
+      source.Faces([&](const CopiedFace& face) {
+        const auto user = users.find({face.group, face.user});
+        return user != users.end() && ImportFace(face, user->second);
+      }) &&
+      Notify({});
+  if (!copied || !transaction.Commit()) {
+    error = "cannot copy the library: " + db_->LastError();
+    return false;
+  }
+  return true;
 }
 
 std::unique_ptr<ChangeWatch> PgFaceStore::WatchChanges(ChangeHandler changed) {

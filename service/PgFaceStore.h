@@ -9,6 +9,7 @@
 
 #include "service/FaceStore.h"
 #include "service/LibraryChange.h"
+#include "service/LibraryCopy.h"
 #include "service/PgConnection.h"
 
 namespace vantorel::service {
@@ -45,6 +46,10 @@ class PgFaceStore final : public FaceStore {
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler changed) override;
 
+  // Takes in all of `source` in one transaction, when this database holds
+  // no group yet; services on it then load the library again.
+  bool Import(LibrarySource& source, std::string& error);
+
  private:
   PgFaceStore(std::string uri, std::unique_ptr<PgConnection> connection)
       : uri_(std::move(uri)), db_(std::move(connection)) {}
@@ -72,6 +77,7 @@ class PgFaceStore final : public FaceStore {
   ServiceError ChangeUser(const std::string& group, const std::string& user,
                           const std::function<ServiceError(const Rows&)>& change);
   Listing<std::string> Names(const char* sql, const PgParams& params);
+  bool ImportFace(const CopiedFace& face, std::int64_t user);
 
   const std::string uri_;
   std::mutex mutex_;

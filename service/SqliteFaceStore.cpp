@@ -353,4 +353,36 @@ std::optional<StoreCounts> SqliteFaceStore::Counts() {
   return StoreCounts{query.Integer(0), query.Integer(1), query.Integer(2), query.Integer(3), query.Integer(4)};
 }
 
+bool SqliteFaceStore::Groups(const std::function<bool(const CopiedGroup&)>& group) {
+  std::lock_guard lock(db_->mutex());
+  auto rows = db_->Prepare("SELECT name, created FROM groups ORDER BY id");
+  while (rows.Step())
+    if (!group({rows.TextAt(0), rows.Integer(1)})) return false;
+  return rows.ok();
+}
+
+bool SqliteFaceStore::Users(const std::function<bool(const CopiedUser&)>& user) {
+  std::lock_guard lock(db_->mutex());
+  auto rows = db_->Prepare("SELECT g.name, u.name, u.info FROM users u JOIN groups g ON g.id = u.group_id ORDER BY u.id");
+  while (rows.Step())
+    if (!user({rows.TextAt(0), rows.TextAt(1), rows.TextAt(2)})) return false;
+  return rows.ok();
+}
+
+bool SqliteFaceStore::Faces(const std::function<bool(const CopiedFace&)>& face) {
+  std::lock_guard lock(db_->mutex());
+  auto rows = db_->Prepare(
+      "SELECT g.name, u.name, f.face_token, f.left, f.top, f.width, f.height, f.rotation, f.created, f.thumbnail, "
+      "d.dimensions, d.vector FROM faces f JOIN users u ON u.id = f.user_id JOIN groups g ON g.id = u.group_id "
+      "LEFT JOIN descriptors d ON d.face_id = f.id ORDER BY f.id");
+  while (rows.Step()) {
+    CopiedFace copied{rows.TextAt(0), rows.TextAt(1), rows.TextAt(2),
+                      {rows.Real(3), rows.Real(4), rows.Real(5), rows.Real(6), static_cast<int>(rows.Integer(7))},
+                      rows.Integer(8), rows.BlobAt(9), std::nullopt, rows.BlobAt(11)};
+    if (!rows.IsNull(10)) copied.dimensions = rows.Integer(10);
+    if (!face(copied)) return false;
+  }
+  return rows.ok();
+}
+
 }  // namespace vantorel::service

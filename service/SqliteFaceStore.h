@@ -7,10 +7,11 @@
 
 #include "service/Database.h"
 #include "service/FaceStore.h"
+#include "service/LibraryCopy.h"
 
 namespace vantorel::service {
 
-class SqliteFaceStore final : public FaceStore {
+class SqliteFaceStore final : public FaceStore, public LibrarySource {
  public:
   SqliteFaceStore(std::unique_ptr<Database> db, std::vector<ClientPair> clients)
       : db_(std::move(db)), clients_(std::move(clients)) {}
@@ -36,6 +37,10 @@ class SqliteFaceStore final : public FaceStore {
   std::optional<std::vector<ClientPair>> Clients() override { return clients_; }
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler) override { return nullptr; }
+
+  bool Groups(const std::function<bool(const CopiedGroup&)>& group) override;
+  bool Users(const std::function<bool(const CopiedUser&)>& user) override;
+  bool Faces(const std::function<bool(const CopiedFace&)>& face) override;
 
   Database& database() { return *db_; }
 
