@@ -109,8 +109,9 @@ class FaceStore {
   virtual ServiceError DeleteFace(const std::string& group, const std::string& user,
                                   const std::string& faceToken) = 0;
 
-  // Every face with a descriptor of `dimensions` floats, by group, user and
-  // age; false when the store could not be read.
+  // Every face with a descriptor of `dimensions` floats (a store may leave
+  // the check to the index), each user's oldest first; false when the store
+  // could not be read.
   virtual bool LoadFaces(std::size_t dimensions, const std::function<void(const IndexedFace&)>& face) = 0;
   // The user's faces as they are now (none when the user is gone); nothing
   // when the store could not be read.

@@ -302,12 +302,14 @@ Listing<StoredFace> PgFaceStore::FacesOf(const std::string& group, const std::st
 
 // One stream of every face: COPY instead of a result held whole. The
 // descriptors' size is checked by the index, so the query needs no value.
+// In the order the faces were stored: sorting by group and user first
+// would sort the whole library on the server, doubling the load's time.
 bool PgFaceStore::LoadFaces(std::size_t, const std::function<void(const IndexedFace&)>& face) {
   std::lock_guard lock(mutex_);
   return CopyRowsOut(Connection(),
                      "COPY (SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
                      "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-                     "ORDER BY g.id, u.id, f.id) TO STDOUT (FORMAT binary)",
+                     "ORDER BY f.id) TO STDOUT (FORMAT binary)",
                      [&face](const std::vector<std::string_view>& fields) {
                        if (fields.size() == 4) face({fields[0], fields[1], fields[2], fields[3]});
                      });
