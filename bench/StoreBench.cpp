@@ -75,6 +75,13 @@ struct PgMillion {
   }
 };
 
+// Marks the benchmark skipped, running none of its iterations.
+void SkipWithoutPostgresql(benchmark::State& state) {
+  state.SkipWithError("no PostgreSQL: run under pg_virtualenv (bench/store_bench.sh)");
+  for (auto _ : state) {
+  }
+}
+
 void LoadInto(benchmark::State& state, const std::function<std::unique_ptr<FaceStore>()>& open) {
   for (auto _ : state) {
     DescriptorIndex index(kDimensions);
@@ -95,12 +102,7 @@ void BM_StartUpLoad_Sqlite(benchmark::State& state) {
 
 void BM_StartUpLoad_Postgresql(benchmark::State& state) {
   static PgMillion library;
-  if (!library.filled) {
-    state.SkipWithError("no PostgreSQL: run under pg_virtualenv");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (!library.filled) return SkipWithoutPostgresql(state);
   LoadInto(state, [] {
     std::string error;
     return PgFaceStore::Open(library.database.uri(), {}, error);
@@ -170,24 +172,14 @@ struct PgServices {
 
 void BM_Registrations_Postgresql_TwoServices(benchmark::State& state) {
   static PgServices shared(2);
-  if (shared.services.size() != 2) {
-    state.SkipWithError("no PostgreSQL: run under pg_virtualenv");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (shared.services.size() != 2) return SkipWithoutPostgresql(state);
   Register(state, shared.services);
 }
 
 // From the start of an add through service A until B's index holds the face.
 void BM_Propagation_Postgresql(benchmark::State& state) {
   static PgServices pair(2);
-  if (pair.services.size() != 2) {
-    state.SkipWithError("no PostgreSQL: run under pg_virtualenv");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (pair.services.size() != 2) return SkipWithoutPostgresql(state);
   std::mutex mutex;
   std::condition_variable arrived;
   std::map<std::string, Clock::time_point> seen;

@@ -97,28 +97,15 @@ std::optional<std::vector<Descriptor>> PgFaceStore::DescriptorsOf(std::int64_t u
 }
 
 bool PgFaceStore::InsertFace(std::int64_t user, const NewFace& face) {
-  const FaceLocation& at = face.location;
-  const std::string_view thumbnail(reinterpret_cast<const char*>(face.thumbnail.data()), face.thumbnail.size());
-  const PgResult inserted = db_->Run(
-      "INSERT INTO faces(user_id, face_token, \"left\", top, width, height, rotation, created, thumbnail) "
-      "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-      PgParams()
-          .Integer(user)
-          .Text(face.faceToken)
-          .Real(at.left)
-          .Real(at.top)
-          .Real(at.width)
-          .Real(at.height)
-          .Integer(static_cast<std::int64_t>(at.rotation))
-          .Integer(face.created)
-          .Bytes(thumbnail));
-  if (!inserted.ok() || !inserted.rows()) return false;
-  return db_->Run("INSERT INTO descriptors(face_id, dimensions, vector) VALUES($1, $2, $3)",
-                  PgParams()
-                      .Integer(inserted.Integer(0, 0))
-                      .Integer(static_cast<std::int64_t>(face.descriptor.size()))
-                      .Bytes(DescriptorBytes(face.descriptor)))
-      .ok();
+  const CopiedFace row{face.groupId,
+                       face.userId,
+                       face.faceToken,
+                       face.location,
+                       face.created,
+                       std::string(face.thumbnail.begin(), face.thumbnail.end()),
+                       static_cast<std::int64_t>(face.descriptor.size()),
+                       DescriptorBytes(face.descriptor)};
+  return InsertFaceRow(row, user);
 }
 
 AddOutcome PgFaceStore::AddFace(const NewFace& face, const SameFaceTest& isSameFace) {
@@ -383,7 +370,7 @@ std::optional<StoreCounts> PgFaceStore::Counts() {
                      found.Integer(0, 4)};
 }
 
-bool PgFaceStore::ImportFace(const CopiedFace& face, std::int64_t user) {
+bool PgFaceStore::InsertFaceRow(const CopiedFace& face, std::int64_t user) {
   const FaceLocation& at = face.location;
   const PgResult inserted = db_->Run(
       "INSERT INTO faces(user_id, face_token, \"left\", top, width, height, rotation, created, thumbnail) "
@@ -434,7 +421,7 @@ bool PgFaceStore::Import(LibrarySource& source, std::string& error) {
       }) &&
       source.Faces([&](const CopiedFace& face) {
         const auto user = users.find({face.group, face.user});
-        return user != users.end() && ImportFace(face, user->second);
+        return user != users.end() && InsertFaceRow(face, user->second);
       }) &&
       Notify({});
   if (!copied || !transaction.Commit()) {

@@ -77,7 +77,8 @@ class PgFaceStore final : public FaceStore {
   ServiceError ChangeUser(const std::string& group, const std::string& user,
                           const std::function<ServiceError(const Rows&)>& change);
   Listing<std::string> Names(const char* sql, const PgParams& params);
-  bool ImportFace(const CopiedFace& face, std::int64_t user);
+  // The face and its descriptor, when it has one.
+  bool InsertFaceRow(const CopiedFace& face, std::int64_t user);
 
   const std::string uri_;
   std::mutex mutex_;

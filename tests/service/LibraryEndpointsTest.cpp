@@ -73,11 +73,7 @@ class LibraryEndpointsTest : public StoreTest {
                                                                    {"image_type", "BASE64"},
                                                                    {"group_id_list", groups},
                                                                    {"quality_control", "LOW"}}));
-    const JsonValue* result = reply.json ? reply.json->Find("result") : nullptr;
-    const JsonValue* users = result ? result->Find("user_list") : nullptr;
-    if (!users || users->items().empty()) return "";
-    const JsonValue& best = users->items()[0];
-    return best.Find("score")->number() >= 80 ? best.Find("user_id")->text() : "";
+    return BestUser(reply);
   }
 
   // Stores a face straight into the database, as an older service would have.

@@ -105,6 +105,14 @@ std::vector<std::string> RunningService::LogLines(std::size_t atLeast) const {
   }
 }
 
+std::string BestUser(const Reply& search) {
+  const JsonValue* result = search.json ? search.json->Find("result") : nullptr;
+  const JsonValue* users = result ? result->Find("user_list") : nullptr;
+  if (!users || users->items().empty()) return "";
+  const JsonValue& best = users->items()[0];
+  return best.Find("score")->number() >= 80 ? best.Find("user_id")->text() : "";
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;

@@ -91,6 +91,9 @@ class RunningService {
   std::thread thread_;
 };
 
+// The best user of a search reply scoring at least 80, empty for none.
+std::string BestUser(const Reply& search);
+
 // The whole file, empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -54,11 +54,7 @@ class SharedStoreTest : public ::testing::Test {
                                                                                {"image_type", "BASE64"},
                                                                                {"group_id_list", "shared"},
                                                                                {"quality_control", "LOW"}}));
-    const JsonValue* result = reply.json ? reply.json->Find("result") : nullptr;
-    const JsonValue* users = result ? result->Find("user_list") : nullptr;
-    if (!users || users->items().empty()) return "";
-    const JsonValue& best = users->items()[0];
-    return best.Find("score")->number() >= 80 ? best.Find("user_id")->text() : "";
+    return BestUser(reply);
   }
 
   // Whether a search begun within kPropagation of now finds what `wanted` wants.
