@@ -2,10 +2,9 @@
 // over many stored descriptors.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
+#include "base/FileReading.h"
 #include "base/PictureFormats.h"
 #include "service/recognition/DescriptorSearch.h"
 #include "service/recognition/FaceAligner.h"
@@ -18,8 +17,7 @@ namespace {
 const std::string kModelDir = VANTOREL_FACE_MODEL_DIR;
 
 Bytes ReadSample(const std::string& name) {
-  std::ifstream file(std::string(VANTOREL_FACE_SAMPLES_DIR) + "/" + name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
+  return ReadWholeFileBytes(std::string(VANTOREL_FACE_SAMPLES_DIR) + "/" + name).value_or(Bytes());
 }
 
 RgbImage GrayPicture(int size) {
@@ -102,7 +100,7 @@ void BM_BestMatches(benchmark::State& state) {
   for (float& v : query) v = value(random);
   for (auto _ : state) benchmark::DoNotOptimize(BestMatches(query, stored, 10));
 }
-BENCHMARK(BM_BestMatches)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BestMatches)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vantorel::service

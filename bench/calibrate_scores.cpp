@@ -15,14 +15,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/FileReading.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
 #include "support/LabelledPairs.h"
 
@@ -40,11 +39,6 @@ constexpr double kTailShare = 0.10;
 // and the most it may give.
 constexpr double kTargetFalseAccepts = 1e-4;
 constexpr double kMostFalseAccepts = 1e-3;
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A face and the person it shows: people are numbered, and two faces with
 // different numbers are certainly different people.
@@ -81,7 +75,7 @@ RgbImage Crop(const RgbImage& picture, const FaceBox& box) {
 // Every face the detector finds in `photo`, each a person of its own.
 void AddGroupFaces(const NeuralFaceRecognizer& recognizer, const FaceDetector& detector, const fs::path& photo,
                    int folder, int& nextPerson, std::vector<Face>& faces) {
-  const auto picture = DecodePicture(ReadFile(photo));
+  const auto picture = DecodePicture(ReadWholeFileBytes(photo).value_or(Bytes()));
   if (!picture) return;
   static int photos = 0;
   const int photoNumber = photos++;
@@ -223,7 +217,7 @@ int Run(const fs::path& pairsFolder, const fs::path& samplesFolder) {
   std::vector<Face> faces;
   for (const auto& [file, person] : people) {
     const FaceDescription& description = photos[file] =
-        recognizer.Describe(ReadFile(pairsFolder / file), QualityControl::Low);
+        recognizer.Describe(ReadWholeFileBytes(pairsFolder / file).value_or(Bytes()), QualityControl::Low);
     if (description.status == FaceStatus::Found) faces.push_back({file, person, description.descriptor, 0, -1});
   }
   // Photos no table names may show anybody, but their faces are different

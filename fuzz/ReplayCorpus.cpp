@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "base/FileReading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -29,15 +29,14 @@ std::vector<fs::path> InputFiles(const fs::path& argument) {
 }
 
 bool Replay(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const auto bytes = vantorel::ReadWholeFileBytes(file);
+  if (!bytes) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
     return false;
   }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());
+  std::printf("%s (%zu bytes)\n", file.c_str(), bytes->size());
   std::fflush(stdout);  // the name is out before a crash in the target
-  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  LLVMFuzzerTestOneInput(bytes->data(), bytes->size());
   return true;
 }
 

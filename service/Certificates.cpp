@@ -10,9 +10,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/FileReading.h"
 
 namespace vantorel::service {
 namespace {
@@ -28,6 +31,7 @@ using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
 using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BN_free>>;
 using ExtensionPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION_free>>;
 
+constexpr char kServiceAuthorityName[] = "Vantorel local face service CA";
 constexpr long kDaySeconds = 24 * 60 * 60;
 constexpr long kCaDays = 3650;
 constexpr long kServerDays = 397;
@@ -70,25 +74,38 @@ std::string BioText(BIO* bio) {
   return std::string(data, static_cast<std::size_t>(size));
 }
 
-bool SaveIdentity(const Identity& identity, const std::string& certificatePath, const std::string& keyPath) {
+std::optional<PemIdentity> ToPem(const Identity& identity) {
   BioPtr certificate(BIO_new(BIO_s_mem()));
   BioPtr key(BIO_new(BIO_s_mem()));
-  if (!PEM_write_bio_X509(certificate.get(), identity.certificate.get()) ||
+  if (!certificate || !key || !PEM_write_bio_X509(certificate.get(), identity.certificate.get()) ||
       !PEM_write_bio_PrivateKey(key.get(), identity.key.get(), nullptr, nullptr, 0, nullptr, nullptr))
-    return false;
-  return WriteFileAtomically(keyPath, BioText(key.get()), kPrivateMode) &&
-         WriteFileAtomically(certificatePath, BioText(certificate.get()), kPublicMode);
+    return std::nullopt;
+  return PemIdentity{BioText(certificate.get()), BioText(key.get())};
 }
 
-std::optional<Identity> LoadIdentity(const std::string& certificatePath, const std::string& keyPath) {
-  BioPtr certificateFile(BIO_new_file(certificatePath.c_str(), "r"));
-  BioPtr keyFile(BIO_new_file(keyPath.c_str(), "r"));
-  if (!certificateFile || !keyFile) return std::nullopt;
-  Identity identity{KeyPtr(PEM_read_bio_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr)),
-                    CertPtr(PEM_read_bio_X509(certificateFile.get(), nullptr, nullptr, nullptr))};
+// The key and certificate of `pem`, when both are there and belong together.
+std::optional<Identity> FromPem(const PemIdentity& pem) {
+  BioPtr certificate(BIO_new_mem_buf(pem.certificate.data(), static_cast<int>(pem.certificate.size())));
+  BioPtr key(BIO_new_mem_buf(pem.key.data(), static_cast<int>(pem.key.size())));
+  if (!certificate || !key) return std::nullopt;
+  Identity identity{KeyPtr(PEM_read_bio_PrivateKey(key.get(), nullptr, nullptr, nullptr)),
+                    CertPtr(PEM_read_bio_X509(certificate.get(), nullptr, nullptr, nullptr))};
   if (!identity.key || !identity.certificate || X509_check_private_key(identity.certificate.get(), identity.key.get()) != 1)
     return std::nullopt;
   return identity;
+}
+
+bool SaveIdentity(const Identity& identity, const std::string& certificatePath, const std::string& keyPath) {
+  const auto pem = ToPem(identity);
+  return pem && WriteFileAtomically(keyPath, pem->key, kPrivateMode) &&
+         WriteFileAtomically(certificatePath, pem->certificate, kPublicMode);
+}
+
+std::optional<Identity> LoadIdentity(const std::string& certificatePath, const std::string& keyPath) {
+  auto certificate = ReadWholeFile(certificatePath);
+  auto key = ReadWholeFile(keyPath);
+  if (!certificate || !key) return std::nullopt;
+  return FromPem({std::move(*certificate), std::move(*key)});
 }
 
 bool AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
@@ -100,9 +117,10 @@ bool AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 }
 
 struct CertificateRequest {
-  const char* commonName;
-  long days;
-  std::initializer_list<std::pair<int, const char*>> extensions;
+  std::string commonName;
+  long notBeforeSeconds;
+  long notAfterSeconds;
+  std::vector<std::pair<int, std::string>> extensions;
 };
 
 // A new key and a certificate for it, signed by `issuer` (self-signed when absent).
@@ -113,42 +131,45 @@ std::optional<Identity> MakeIdentity(const CertificateRequest& request, const Id
   bool ok = made.key && certificate && serial && X509_set_version(certificate, 2) &&
             BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) &&
             BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(certificate)) &&
-            X509_gmtime_adj(X509_getm_notBefore(certificate), -kDaySeconds) &&
-            X509_gmtime_adj(X509_getm_notAfter(certificate), request.days * kDaySeconds) &&
+            X509_gmtime_adj(X509_getm_notBefore(certificate), request.notBeforeSeconds) &&
+            X509_gmtime_adj(X509_getm_notAfter(certificate), request.notAfterSeconds) &&
             X509_set_pubkey(certificate, made.key.get()) &&
             X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_UTF8,
-                                       reinterpret_cast<const unsigned char*>(request.commonName), -1, -1, 0);
+                                       reinterpret_cast<const unsigned char*>(request.commonName.c_str()), -1, -1, 0);
   X509* issuerCertificate = issuer ? issuer->certificate.get() : certificate;
   EVP_PKEY* issuerKey = issuer ? issuer->key.get() : made.key.get();
   ok = ok && X509_set_issuer_name(certificate, X509_get_subject_name(issuerCertificate));
   for (const auto& [nid, value] : request.extensions)
-    ok = ok && AddExtension(certificate, issuerCertificate, nid, value);
+    ok = ok && AddExtension(certificate, issuerCertificate, nid, value.c_str());
   ok = ok && X509_sign(certificate, issuerKey, EVP_sha256()) > 0;
   if (!ok) return std::nullopt;
   return made;
 }
 
-std::optional<Identity> MakeAuthority() {
-  return MakeIdentity({"Vantorel local face service CA",
-                       kCaDays,
-                       {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
-                        {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                        // Its key can sign for this machine's loopback names and nothing else.
-                        {NID_name_constraints,
-                         "critical,permitted;DNS:localhost,permitted;IP:127.0.0.1/255.255.255.255,"
-                         "permitted;IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
-                        {NID_subject_key_identifier, "hash"},
-                        {NID_authority_key_identifier, "keyid:always"}}},
-                      nullptr);
+std::optional<Identity> NewAuthority(const std::string& commonName, bool loopbackOnly) {
+  CertificateRequest request{commonName,
+                             -kDaySeconds,
+                             kCaDays * kDaySeconds,
+                             {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
+                              {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                              {NID_subject_key_identifier, "hash"},
+                              {NID_authority_key_identifier, "keyid:always"}}};
+  // Its key can sign for this machine's loopback names and nothing else.
+  if (loopbackOnly)
+    request.extensions.emplace_back(NID_name_constraints,
+                                    "critical,permitted;DNS:localhost,permitted;IP:127.0.0.1/255.255.255.255,"
+                                    "permitted;IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff");
+  return MakeIdentity(request, nullptr);
 }
 
-std::optional<Identity> MakeServer(const Identity& authority) {
-  return MakeIdentity({"localhost",
-                       kServerDays,
+std::optional<Identity> NewServer(const Identity& authority, const ServerCertificateRequest& request) {
+  return MakeIdentity({request.commonName,
+                       request.notBeforeSeconds,
+                       request.notAfterSeconds,
                        {{NID_basic_constraints, "critical,CA:FALSE"},
                         {NID_key_usage, "critical,digitalSignature,keyEncipherment"},
                         {NID_ext_key_usage, "serverAuth"},
-                        {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1"},
+                        {NID_subject_alt_name, request.names},
                         {NID_subject_key_identifier, "hash"},
                         {NID_authority_key_identifier, "keyid:always"}}},
                       &authority);
@@ -170,7 +191,7 @@ std::optional<CertificateFiles> PrepareCertificates(const std::string& dataDir, 
   const std::string caKey = dataDir + "/ca-key.pem";
   auto authority = LoadIdentity(files.caCertificate, caKey);
   if (!authority || !ValidFor(*authority, kServerDays)) {
-    authority = MakeAuthority();
+    authority = NewAuthority(kServiceAuthorityName, true);
     if (!authority || !SaveIdentity(*authority, files.caCertificate, caKey)) {
       error = "cannot create the certificate authority in " + dataDir;
       return std::nullopt;
@@ -178,13 +199,28 @@ std::optional<CertificateFiles> PrepareCertificates(const std::string& dataDir, 
   }
   auto server = LoadIdentity(files.serverCertificate, files.serverKey);
   if (!server || !ValidFor(*server, kRenewDays) || !SignedBy(*server, *authority)) {
-    server = MakeServer(*authority);
+    server = NewServer(*authority, LoopbackServerCertificate());
     if (!server || !SaveIdentity(*server, files.serverCertificate, files.serverKey)) {
       error = "cannot create the server certificate in " + dataDir;
       return std::nullopt;
     }
   }
   return files;
+}
+
+ServerCertificateRequest LoopbackServerCertificate() {
+  return {"localhost", "DNS:localhost,IP:127.0.0.1,IP:::1", -kDaySeconds, kServerDays * kDaySeconds};
+}
+
+std::optional<PemIdentity> MakeAuthority(const std::string& commonName, bool loopbackOnly) {
+  const auto made = NewAuthority(commonName, loopbackOnly);
+  return made ? ToPem(*made) : std::nullopt;
+}
+
+std::optional<PemIdentity> MakeServerCertificate(const PemIdentity& authority, const ServerCertificateRequest& request) {
+  const auto issuer = FromPem(authority);
+  const auto made = issuer ? NewServer(*issuer, request) : std::nullopt;
+  return made ? ToPem(*made) : std::nullopt;
 }
 
 }  // namespace vantorel::service

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "service/FaceStore.h"
 #include "service/FaceMatching.h"
+#include "service/FaceStore.h"
 
 namespace vantorel::service {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Utf8.h"
 #include "service/Utf8.h"
 
 namespace vantorel::service {

@@ -15,15 +15,6 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 
 }  // namespace
 
-bool HasUtf8MultiByteSequence(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length > 0 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) return true;
-  }
-  return false;
-}
-
 std::optional<std::string> BodyToUtf8(std::string_view body) {
   if (IsValidUtf8(body)) return std::string(body);
   // UTF-8 with a few bad bytes is damaged UTF-8: read as GB18030 it would

@@ -1,5 +1,5 @@
 #pragma once
-// Request bodies as UTF-8.
+// Request bodies as UTF-8, read from GB18030 when they are not UTF-8 at all.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +13,5 @@ namespace vantorel::service {
 // holds no valid UTF-8 multi-byte sequence at all. Nothing when the bytes are
 // neither, or are UTF-8 with invalid bytes among them.
 std::optional<std::string> BodyToUtf8(std::string_view body);
-
-bool HasUtf8MultiByteSequence(std::string_view text);
 
 }  // namespace vantorel::service

@@ -9,12 +9,23 @@
 namespace vantorel::service {
 namespace {
 
-float SquaredDistance(const float* a, const float* b, std::size_t size) {
-  float sum = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const float difference = a[i] - b[i];
-    sum += difference * difference;
+// Eight floats at a time, in eight running sums: the compiler may not
+// reorder a plain float sum into vector lanes itself.
+typedef float Lanes __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline float SquaredDistance(const float* a, const float* b, std::size_t size) {
+  Lanes sums = {};
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    Lanes x, y;
+    __builtin_memcpy(&x, a + i, sizeof x);
+    __builtin_memcpy(&y, b + i, sizeof y);
+    const Lanes difference = x - y;
+    sums += difference * difference;
   }
+  float sum = 0;
+  for (int lane = 0; lane < 8; ++lane) sum += sums[lane];
+  for (; i < size; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
   return sum;
 }
 
@@ -39,6 +50,20 @@ void Offer(std::vector<Candidate>& heap, std::size_t limit, Candidate candidate)
   }
 }
 
+// Built for AVX2 + FMA machines and for any x86-64, picked at load time.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void ScanRange(std::span<const float> query, std::span<const float> stored, std::size_t first, std::size_t end,
+               std::size_t limit, std::vector<Candidate>& heap) {
+  const std::size_t size = query.size();
+  for (std::size_t i = first; i < end; ++i)
+    Offer(heap, limit, {SquaredDistance(query.data(), stored.data() + i * size, size), i});
+}
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+float SquaredDistanceOf(std::span<const float> a, std::span<const float> b) {
+  return SquaredDistance(a.data(), b.data(), a.size());
+}
+
 }  // namespace
 
 std::vector<DescriptorMatch> BestMatches(std::span<const float> query, std::span<const float> stored,
@@ -50,8 +75,7 @@ std::vector<DescriptorMatch> BestMatches(std::span<const float> query, std::span
   std::mutex merging;
   ParallelFor(count, size, [&](std::size_t first, std::size_t end) {
     std::vector<Candidate> heap;
-    for (std::size_t i = first; i < end; ++i)
-      Offer(heap, limit, {SquaredDistance(query.data(), stored.data() + i * size, size), i});
+    ScanRange(query, stored, first, end, limit, heap);
     const std::lock_guard lock(merging);
     for (const Candidate& candidate : heap) Offer(best, limit, candidate);
   });
@@ -64,7 +88,7 @@ std::vector<DescriptorMatch> BestMatches(std::span<const float> query, std::span
 
 double DescriptorDistance(std::span<const float> a, std::span<const float> b) {
   if (a.size() != b.size()) return INFINITY;
-  return std::sqrt(static_cast<double>(SquaredDistance(a.data(), b.data(), a.size())));
+  return std::sqrt(static_cast<double>(SquaredDistanceOf(a, b)));
 }
 
 }  // namespace vantorel::service

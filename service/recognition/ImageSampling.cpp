@@ -4,48 +4,102 @@
 #include <cmath>
 
 namespace vantorel::service {
+
 namespace {
+
+// One output row from the column sums of a band of rows. `Factor` 0 takes
+// the factor at run time; the common small factors are compiled apart so the
+// loops unroll and the division becomes a multiplication.
+template <int Factor>
+void AverageAcross(const std::vector<int>& bandSums, int width, int runtimeFactor, std::uint8_t* out) {
+  const int factor = Factor ? Factor : runtimeFactor;
+  const int area = factor * factor;
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < 3; ++c) {
+      int sum = 0;
+      for (int dx = 0; dx < factor; ++dx) sum += bandSums[(static_cast<std::size_t>(x) * factor + dx) * 3 + c];
+      *out++ = static_cast<std::uint8_t>((sum + area / 2) / area);
+    }
+}
 
 }  // namespace
 
 RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
   RgbImage shrunk{source.width / factor, source.height / factor, {}};
   shrunk.pixels.resize(static_cast<std::size_t>(shrunk.width) * shrunk.height * 3);
-  const int area = factor * factor;
-  for (int y = 0; y < shrunk.height; ++y)
-    for (int x = 0; x < shrunk.width; ++x)
-      for (int c = 0; c < 3; ++c) {
-        int sum = 0;
-        for (int dy = 0; dy < factor; ++dy)
-          for (int dx = 0; dx < factor; ++dx)
-            sum += source.pixels[(static_cast<std::size_t>(y * factor + dy) * source.width + x * factor + dx) * 3 + c];
-        shrunk.pixels[(static_cast<std::size_t>(y) * shrunk.width + x) * 3 + c] =
-            static_cast<std::uint8_t>((sum + area / 2) / area);
-      }
+  const std::size_t usedRow = static_cast<std::size_t>(shrunk.width) * factor * 3;
+  const auto average = factor == 2 ? AverageAcross<2> : factor == 3 ? AverageAcross<3> : AverageAcross<0>;
+  // Column sums of one band of `factor` rows first: that loop runs along
+  // rows, which the compiler turns into vector adds.
+  std::vector<int> bandSums(usedRow);
+  for (int y = 0; y < shrunk.height; ++y) {
+    std::fill(bandSums.begin(), bandSums.end(), 0);
+    for (int dy = 0; dy < factor; ++dy) {
+      const std::uint8_t* row = &source.pixels[static_cast<std::size_t>(y * factor + dy) * source.width * 3];
+      for (std::size_t i = 0; i < usedRow; ++i) bandSums[i] += row[i];
+    }
+    average(bandSums, shrunk.width, factor, &shrunk.pixels[static_cast<std::size_t>(y) * shrunk.width * 3]);
+  }
   return shrunk;
 }
 
+namespace {
+
+// Where a sampling point falls: the source pixel up and left of it, and
+// how far past that pixel's centre it lies.
+struct SourcePoint {
+  int left, top;
+  float fx, fy;
+};
+
+// sx, sy > -1: truncating after adding 1 is floor without its call.
+SourcePoint Locate(double sx, double sy) {
+  const int left = static_cast<int>(sx + 1) - 1;
+  const int top = static_cast<int>(sy + 1) - 1;
+  return {left, top, static_cast<float>(sx - left), static_cast<float>(sy - top)};
+}
+
+[[gnu::always_inline]] inline std::uint8_t Blend(float p00, float p10, float p01, float p11, const SourcePoint& at) {
+  const float upper = p00 * (1 - at.fx) + p10 * at.fx;
+  const float lower = p01 * (1 - at.fx) + p11 * at.fx;
+  // Half up, as lround does for these non-negative values, without its call.
+  return static_cast<std::uint8_t>(std::clamp(upper * (1 - at.fy) + lower * at.fy, 0.0f, 255.0f) + 0.5f);
+}
+
+// All four source pixels exist: read them directly.
+void InterpolateInside(const RgbImage& source, const SourcePoint& at, std::uint8_t* out) {
+  const std::size_t rowStride = static_cast<std::size_t>(source.width) * 3;
+  const std::uint8_t* p = source.pixels.data() + at.top * rowStride + at.left * 3;
+  for (int c = 0; c < 3; ++c) out[c] = Blend(p[c], p[3 + c], p[rowStride + c], p[rowStride + 3 + c], at);
+}
+
+// At the picture's edge: what falls outside counts as black.
+void InterpolateAtEdge(const RgbImage& source, const SourcePoint& at, std::uint8_t* out) {
+  for (int c = 0; c < 3; ++c) {
+    auto pixel = [&](int x, int y) -> float {
+      if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
+      return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * 3 + c];
+    };
+    out[c] = Blend(pixel(at.left, at.top), pixel(at.left + 1, at.top), pixel(at.left, at.top + 1),
+                   pixel(at.left + 1, at.top + 1), at);
+  }
+}
+
+}  // namespace
+
 RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int height) {
   RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
-  auto at = [&](int x, int y, int c) -> float {
-    if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
-    return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * 3 + c];
-  };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double sx = map.xx * x + map.xy * y + map.x0;
       const double sy = map.yx * x + map.yy * y + map.y0;
       if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
-      const int left = static_cast<int>(std::floor(sx));
-      const int top = static_cast<int>(std::floor(sy));
-      const float fx = static_cast<float>(sx - left);
-      const float fy = static_cast<float>(sy - top);
+      const SourcePoint at = Locate(sx, sy);
       std::uint8_t* out = output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-      for (int c = 0; c < 3; ++c) {
-        const float upper = at(left, top, c) * (1 - fx) + at(left + 1, top, c) * fx;
-        const float lower = at(left, top + 1, c) * (1 - fx) + at(left + 1, top + 1, c) * fx;
-        out[c] = static_cast<std::uint8_t>(std::lround(std::clamp(upper * (1 - fy) + lower * fy, 0.0f, 255.0f)));
-      }
+      if (at.left >= 0 && at.top >= 0 && at.left + 1 < source.width && at.top + 1 < source.height)
+        InterpolateInside(source, at, out);
+      else
+        InterpolateAtEdge(source, at, out);
     }
   return output;
 }

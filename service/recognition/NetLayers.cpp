@@ -24,6 +24,58 @@ Geometry WindowGeometry(int inSize, int kernel, int stride, Padding padding) {
 // Output pixels handled per pass, so the unrolled patches stay in cache.
 constexpr int kPixelsPerPass = 64;
 
+struct Offset {
+  int rows;
+  int cols;
+};
+
+// The kernel x kernel window of output pixel `pixel` unrolled into `patch`,
+// channels innermost; what lies over the edge ("same" padding) is zero.
+void GatherWindow(const Tensor& input, int pixel, int outWidth, int stride, Offset pad, int kernel, float* patch) {
+  const int top = pixel / outWidth * stride - pad.rows;
+  const int left = pixel % outWidth * stride - pad.cols;
+  const int channels = input.channels;
+  const std::size_t rowLength = static_cast<std::size_t>(kernel) * channels;
+  const int firstX = std::max(0, -left), endX = std::min(kernel, input.width - left);
+  for (int ky = 0; ky < kernel; ++ky, patch += rowLength) {
+    const int iy = top + ky;
+    if (iy < 0 || iy >= input.height || firstX >= endX) {
+      std::fill_n(patch, rowLength, 0.0f);
+      continue;
+    }
+    // Neighbouring pixels of a row lie next to each other: one copy per row.
+    std::fill_n(patch, static_cast<std::size_t>(firstX) * channels, 0.0f);
+    std::copy_n(input.Pixel(iy, left + firstX), static_cast<std::size_t>(endX - firstX) * channels,
+                patch + static_cast<std::size_t>(firstX) * channels);
+    std::fill_n(patch + static_cast<std::size_t>(endX) * channels, static_cast<std::size_t>(kernel - endX) * channels,
+                0.0f);
+  }
+}
+
+// Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
+// its own weights. Built for AVX2 + FMA machines and for any x86-64, as the
+// matrix product is.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
+                Tensor& filtered) {
+  const int channels = input.channels;
+  for (int oy = firstRow; oy < endRow; ++oy)
+    for (int ox = 0; ox < filtered.width; ++ox) {
+      float* __restrict out = filtered.Pixel(oy, ox);
+      for (int ky = 0; ky < 3; ++ky) {
+        const int iy = oy * stride - pad.rows + ky;
+        if (iy < 0 || iy >= input.height) continue;
+        for (int kx = 0; kx < 3; ++kx) {
+          const int ix = ox * stride - pad.cols + kx;
+          if (ix < 0 || ix >= input.width) continue;
+          const float* __restrict in = input.Pixel(iy, ix);
+          const float* __restrict weights = depthwise + (ky * 3 + kx) * channels;
+          for (int c = 0; c < channels; ++c) out[c] += in[c] * weights[c];
+        }
+      }
+    }
+}
+
 }  // namespace
 
 Convolution::Convolution(int kernel, int inChannels, int outChannels, const std::vector<float>& filters,
@@ -63,23 +115,9 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
                   const int count = std::min(kPixelsPerPass, pixels - first);
                   const float* a = input.values.data() + static_cast<std::size_t>(first) * inChannels_;
                   if (!direct) {
-                    // Only "same" windows reach over the edge into zeros.
-                    if (padding == Padding::Same) std::fill(patches.begin(), patches.end(), 0.0f);
-                    for (int p = 0; p < count; ++p) {
-                      const int oy = (first + p) / cols.outSize;
-                      const int ox = (first + p) % cols.outSize;
-                      float* patch = patches.data() + static_cast<std::size_t>(p) * depth;
-                      for (int ky = 0; ky < kernel_; ++ky) {
-                        const int iy = oy * stride - rows.padBefore + ky;
-                        if (iy < 0 || iy >= input.height) continue;
-                        for (int kx = 0; kx < kernel_; ++kx) {
-                          const int ix = ox * stride - cols.padBefore + kx;
-                          if (ix < 0 || ix >= input.width) continue;
-                          std::copy_n(input.Pixel(iy, ix), inChannels_,
-                                      patch + (ky * kernel_ + kx) * inChannels_);
-                        }
-                      }
-                    }
+                    for (int p = 0; p < count; ++p)
+                      GatherWindow(input, first + p, cols.outSize, stride, {rows.padBefore, cols.padBefore}, kernel_,
+                                   patches.data() + static_cast<std::size_t>(p) * depth);
                     a = patches.data();
                   }
                   MultiplyAddBias(a, count, depth, filters_.data(), paddedOut_, outChannels_, bias_.data(),
@@ -95,23 +133,11 @@ Tensor SeparableConvolution::Apply(const Tensor& input, int stride, Padding padd
   const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
   const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
   Tensor filtered(rows.outSize, cols.outSize, channels);
-  ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9, [&](std::size_t firstRow, std::size_t endRow) {
-    for (int oy = static_cast<int>(firstRow); oy < static_cast<int>(endRow); ++oy)
-      for (int ox = 0; ox < cols.outSize; ++ox) {
-        float* out = filtered.Pixel(oy, ox);
-        for (int ky = 0; ky < 3; ++ky) {
-          const int iy = oy * stride - rows.padBefore + ky;
-          if (iy < 0 || iy >= input.height) continue;
-          for (int kx = 0; kx < 3; ++kx) {
-            const int ix = ox * stride - cols.padBefore + kx;
-            if (ix < 0 || ix >= input.width) continue;
-            const float* in = input.Pixel(iy, ix);
-            const float* weights = depthwise_.data() + (ky * 3 + kx) * channels;
-            for (int c = 0; c < channels; ++c) out[c] += in[c] * weights[c];
-          }
-        }
-      }
-  });
+  ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9,
+              [&](std::size_t firstRow, std::size_t endRow) {
+                FilterRows(input, depthwise_.data(), stride, {rows.padBefore, cols.padBefore},
+                           static_cast<int>(firstRow), static_cast<int>(endRow), filtered);
+              });
   return pointwise_.Apply(filtered, 1, Padding::Valid, activation);
 }
 

@@ -1,6 +1,8 @@
 #include "ParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -61,23 +63,37 @@ class WorkerPool {
   std::vector<std::jthread> workers_;  // last: joined before the rest goes
 };
 
-// Counts the parts still running of one ParallelFor call.
-class PartsLeft {
+// The parts of one ParallelFor call. Whoever comes first takes the next
+// part, the caller included: when the workers are busy with other requests'
+// parts, the caller does its own instead of waiting for them.
+class Parts {
  public:
-  explicit PartsLeft(std::size_t count) : count_(count) {}
-  void Done() {
-    const std::lock_guard lock(mutex_);
-    if (--count_ == 0) finished_.notify_all();
+  Parts(std::size_t count, std::size_t step, const std::function<void(std::size_t, std::size_t)>& body)
+      : count_(count), step_(step), left_((count + step - 1) / step), body_(body) {}
+
+  // Runs parts until none is left to take.
+  void Work() {
+    for (;;) {
+      const std::size_t begin = next_.fetch_add(step_);
+      if (begin >= count_) return;
+      body_(begin, std::min(count_, begin + step_));
+      const std::lock_guard lock(mutex_);
+      if (--left_ == 0) finished_.notify_all();
+    }
   }
-  void Wait() {
+  void WaitForAll() {
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return count_ == 0; });
+    finished_.wait(lock, [this] { return left_ == 0; });
   }
 
  private:
+  const std::size_t count_;
+  const std::size_t step_;
+  std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
   std::condition_variable finished_;
-  std::size_t count_;
+  std::size_t left_;
+  const std::function<void(std::size_t, std::size_t)>& body_;
 };
 
 }  // namespace
@@ -92,15 +108,12 @@ void ParallelFor(std::size_t count, std::size_t costPerItem,
     body(0, count);
     return;
   }
-  const std::size_t step = (count + parts - 1) / parts;
-  PartsLeft left((count - 1) / step);  // the parts after the first
-  for (std::size_t begin = step; begin < count; begin += step)
-    pool.Post([&body, &left, begin, end = std::min(count, begin + step)] {
-      body(begin, end);
-      left.Done();
-    });
-  body(0, std::min(count, step));
-  left.Wait();
+  // Posted tasks hold the parts alive until they have run, even after the
+  // caller has done every part itself and returned.
+  const auto shared = std::make_shared<Parts>(count, (count + parts - 1) / parts, body);
+  for (std::size_t helper = 1; helper < parts; ++helper) pool.Post([shared] { shared->Work(); });
+  shared->Work();
+  shared->WaitForAll();
 }
 
 }  // namespace vantorel::service

@@ -3,22 +3,16 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <json/json.h>
+
+#include "base/FileReading.h"
 
 namespace vantorel::service {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "weights are stored little-endian");
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::optional<Json::Value> ParseJson(const std::string& text) {
   Json::CharReaderBuilder builder;
@@ -81,7 +75,7 @@ std::vector<float> Decode(const std::uint8_t* data, std::size_t count, const Enc
 }  // namespace
 
 std::optional<TensorWeights> TensorWeights::Load(const std::string& modelDir, const std::string& netName) {
-  const auto manifestText = ReadFile(modelDir + "/" + netName + "-weights_manifest.json");
+  const auto manifestText = ReadWholeFile(modelDir + "/" + netName + "-weights_manifest.json");
   if (!manifestText) return std::nullopt;
   const auto manifest = ParseJson(*manifestText);
   if (!manifest || !manifest->isArray()) return std::nullopt;
@@ -92,7 +86,7 @@ std::optional<TensorWeights> TensorWeights::Load(const std::string& modelDir, co
     for (const Json::Value& path : group["paths"]) {
       const std::string name = path.asString();
       if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-      const auto part = ReadFile(modelDir + "/" + name);
+      const auto part = ReadWholeFile(modelDir + "/" + name);
       if (!part) return std::nullopt;
       blob += *part;
     }

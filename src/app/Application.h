@@ -30,9 +30,7 @@ class Application {
   void Run();
 
   MainWindow& window() { return window_; }
-  FaceServiceClient& faceClient() { return *faceClient_; }
   ReplyState& replyState() { return *replyState_; }
-  LibraryPageFlows& libraryFlows() { return *libraryFlows_; }
   std::int32_t requestStartTicks() const { return requestStartTicks_; }
 
   // The event handlers.

@@ -1,8 +1,7 @@
 #include "base/PictureDecoder.h"
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <string_view>
 
 #include "base/PictureFormats.h"
 #include "base/PictureOrientation.h"
@@ -26,20 +25,38 @@ RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba, PixelLease
   return image;
 }
 
+namespace {
+
+// Whether `data` holds `mark` at `at`.
+bool HasAt(const Bytes& data, std::string_view mark, std::size_t at = 0) {
+  return data.size() >= at + mark.size() && std::memcmp(data.data() + at, mark.data(), mark.size()) == 0;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> SniffFormat(const Bytes& data) {
+  if (HasAt(data, "\xFF\xD8\xFF")) return PictureFormat::Jpeg;
+  if (HasAt(data, "\x89PNG\r\n\x1A\n")) return PictureFormat::Png;
+  if (HasAt(data, "RIFF") && HasAt(data, "WEBP", 8)) return PictureFormat::Webp;
+  if (HasAt(data, "BM")) return PictureFormat::Bmp;
+  if (HasAt(data, "GIF8")) return PictureFormat::Gif;
+  return std::nullopt;
+}
+
 }  // namespace picture
 
 namespace {
 
-bool StartsWith(const Bytes& data, std::initializer_list<std::uint8_t> prefix) {
-  return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
-}
-
 std::optional<RgbImage> DecodeByFormat(const Bytes& data) {
-  if (StartsWith(data, {0xFF, 0xD8, 0xFF})) return picture::DecodeJpeg(data);
-  if (StartsWith(data, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return picture::DecodePng(data);
-  if (data.size() >= 12 && StartsWith(data, {'R', 'I', 'F', 'F'}) && std::memcmp(data.data() + 8, "WEBP", 4) == 0)
-    return picture::DecodeWebp(data);
-  if (StartsWith(data, {'B', 'M'}) || StartsWith(data, {'G', 'I', 'F', '8'})) return picture::DecodeBmpOrGif(data);
+  const auto format = picture::SniffFormat(data);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case picture::PictureFormat::Jpeg: return picture::DecodeJpeg(data);
+    case picture::PictureFormat::Png: return picture::DecodePng(data);
+    case picture::PictureFormat::Webp: return picture::DecodeWebp(data);
+    case picture::PictureFormat::Bmp:
+    case picture::PictureFormat::Gif: return picture::DecodeBmpOrGif(data);
+  }
   return std::nullopt;
 }
 

@@ -9,6 +9,12 @@
 
 namespace vantorel::picture {
 
+enum class PictureFormat { Jpeg, Png, Webp, Bmp, Gif };
+
+// The format `data` is in, told from its first bytes alone; nothing for one
+// that no decoder here takes.
+std::optional<PictureFormat> SniffFormat(const Bytes& data);
+
 // A lease on the picture's pixels when its size is acceptable and fits in
 // the process's budget, nothing otherwise.
 std::optional<PixelLease> ReserveSize(std::int64_t width, std::int64_t height);

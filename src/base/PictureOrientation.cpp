@@ -6,6 +6,8 @@
 #include <libexif/exif-data.h>
 #include <webp/demux.h>
 
+#include "base/PictureFormats.h"
+
 namespace vantorel::picture {
 namespace {
 
@@ -42,12 +44,6 @@ ExifPointer WebpExif(const Bytes& data) {
   return {exif_data_new_from_data(exif.data(), static_cast<unsigned int>(exif.size())), exif_data_unref};
 }
 
-bool IsWebp(const Bytes& data) {
-  return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WEBP", 4) == 0;
-}
-
-bool IsJpeg(const Bytes& data) { return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
-
 // Where the picture's pixels come from for an upright one, as
 // source x = a x' + b y' + c and source y = d x' + e y' + f.
 struct SourceMap {
@@ -71,8 +67,9 @@ SourceMap MapFor(int orientation, int width, int height) {
 }  // namespace
 
 int ExifOrientation(const Bytes& data) {
-  if (IsJpeg(data)) return OrientationOf(JpegExif(data));
-  if (IsWebp(data)) return OrientationOf(WebpExif(data));
+  const auto format = SniffFormat(data);
+  if (format == PictureFormat::Jpeg) return OrientationOf(JpegExif(data));
+  if (format == PictureFormat::Webp) return OrientationOf(WebpExif(data));
   return 1;
 }
 

@@ -5,26 +5,22 @@
 namespace vantorel {
 namespace {
 
-// The number of continuation bytes after `lead` and the smallest code point
-// that many may encode, or nothing for a byte that cannot start a character.
+// The engine's loose reading: the number of continuation bytes after `lead`
+// and the bits it carries, or nothing for a byte that cannot start a form.
 struct Utf8Lead {
   int continuations;
-  char32_t minimum;
   char32_t value;
 };
 
 std::optional<Utf8Lead> ReadLead(unsigned char lead) {
-  if (lead < 0x80) return Utf8Lead{0, 0, lead};
-  if ((lead & 0xE0) == 0xC0) return Utf8Lead{1, 0x80, static_cast<char32_t>(lead & 0x1F)};
-  if ((lead & 0xF0) == 0xE0) return Utf8Lead{2, 0x800, static_cast<char32_t>(lead & 0x0F)};
-  if ((lead & 0xF8) == 0xF0) return Utf8Lead{3, 0x10000, static_cast<char32_t>(lead & 0x07)};
+  if (lead < 0x80) return Utf8Lead{0, lead};
+  if ((lead & 0xE0) == 0xC0) return Utf8Lead{1, static_cast<char32_t>(lead & 0x1F)};
+  if ((lead & 0xF0) == 0xE0) return Utf8Lead{2, static_cast<char32_t>(lead & 0x0F)};
+  if ((lead & 0xF8) == 0xF0) return Utf8Lead{3, static_cast<char32_t>(lead & 0x07)};
   return std::nullopt;
 }
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void AppendCodePoint(std::u16string& out, char32_t codePoint) {
   if (codePoint < 0x10000) {
@@ -56,30 +52,42 @@ StrictLead ClassifyStrictLead(unsigned char lead) {
   return {0, 0, 0};
 }
 
+// The character at the start of `bytes` (not empty) under the strict rule:
+// the bytes it takes and its code point, or, when it is ill-formed, the
+// length of the maximal part that stands for one U+FFFD and no code point.
+struct StrictCharacter {
+  std::size_t length;
+  std::optional<char32_t> codePoint;
+};
+
+StrictCharacter ReadStrictCharacter(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {1, lead};
+  const StrictLead kind = ClassifyStrictLead(lead);
+  if (kind.continuations == 0) return {1, std::nullopt};
+  char32_t codePoint = lead & (0x3F >> kind.continuations);
+  std::size_t length = 1;
+  for (int taken = 0; taken < kind.continuations; ++taken, ++length) {
+    if (length == bytes.size()) return {length, std::nullopt};
+    const auto byte = static_cast<unsigned char>(bytes[length]);
+    const unsigned char low = taken == 0 ? kind.low : 0x80;
+    const unsigned char high = taken == 0 ? kind.high : 0xBF;
+    if (byte < low || byte > high) return {length, std::nullopt};
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+  }
+  return {length, codePoint};
+}
+
 std::u16string ReadStrict(std::string_view bytes) {
   std::u16string wide;
   wide.reserve(bytes.size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[pos++]);
-    if (lead < 0x80) {
-      wide += static_cast<char16_t>(lead);
-      continue;
-    }
-    const StrictLead kind = ClassifyStrictLead(lead);
-    char32_t cp = lead & (0x3F >> kind.continuations);
-    int taken = 0;
-    for (; taken < kind.continuations && pos < bytes.size(); ++taken, ++pos) {
-      const auto byte = static_cast<unsigned char>(bytes[pos]);
-      const unsigned char low = taken == 0 ? kind.low : 0x80;
-      const unsigned char high = taken == 0 ? kind.high : 0xBF;
-      if (byte < low || byte > high) break;
-      cp = (cp << 6) | (byte & 0x3F);
-    }
-    if (kind.continuations == 0 || taken < kind.continuations)
-      wide += kReplacement;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const StrictCharacter character = ReadStrictCharacter(bytes.substr(pos));
+    if (character.codePoint)
+      AppendCodePoint(wide, *character.codePoint);
     else
-      AppendCodePoint(wide, cp);
+      wide += kReplacement;
+    pos += character.length;
   }
   return wide;
 }
@@ -133,20 +141,24 @@ std::string Utf16ToUtf8(std::u16string_view wide, Utf8Writing writing) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = ReadLead(static_cast<unsigned char>(text[i++]));
-    if (!lead || text.size() - i < static_cast<std::size_t>(lead->continuations)) return false;
-    char32_t codePoint = lead->value;
-    for (int k = 0; k < lead->continuations; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i++]);
-      if ((byte & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    if (codePoint < lead->minimum || codePoint > 0x10FFFF) return false;
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const StrictCharacter character = ReadStrictCharacter(text.substr(pos));
+    if (!character.codePoint) return false;
+    pos += character.length;
   }
   return true;
+}
+
+// An ill-formed part never swallows the start of a well-formed character (it
+// ends before the first byte that could not continue it), so reading from the
+// front finds every well-formed multi-byte character there is.
+bool HasUtf8MultiByteSequence(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const StrictCharacter character = ReadStrictCharacter(text.substr(pos));
+    if (character.codePoint && character.length > 1) return true;
+    pos += character.length;
+  }
+  return false;
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {

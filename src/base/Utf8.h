@@ -9,7 +9,14 @@ namespace vantorel {
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// Whether `text` holds at least one well-formed character of two or more
+// bytes, wherever it stands among other bytes.
+bool HasUtf8MultiByteSequence(std::string_view text);
+
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+inline bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 enum class Utf8Reading {
   // Well-formed UTF-8 only; one U+FFFD per maximal invalid part.

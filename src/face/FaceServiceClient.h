@@ -29,7 +29,6 @@ class FaceServiceClient {
   Text PostFaceset(std::string_view operation, const Text& body);
 
   const Text& accessToken() const { return accessToken_; }
-  HttpSession& session() { return *session_; }
 
  private:
   Text PostJson(std::string_view path, const Text& body);

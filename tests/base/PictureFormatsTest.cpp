@@ -10,6 +10,7 @@
 #include <webp/mux.h>
 
 #include "base/PictureDecoder.h"
+#include "base/PictureFormats.h"
 #include "support/TestPictures.h"
 
 namespace vantorel {
@@ -136,6 +137,37 @@ TEST(PictureFormatsTest, OversizedPicturesOfEveryFormatAreRefused) {
   ASSERT_EQ(std::string(webp.begin() + 12, webp.begin() + 16), "VP8L");
   Overwrite(webp, 21, {0xFF, 0xFF, 0xFF, 0x0F});  // 16384 x 16384
   for (const Bytes* data : {&bmp, &gif, &webp}) EXPECT_FALSE(DecodePicture(*data));
+}
+
+// Decoding and the EXIF reading both go by this: a mark cut short or in the
+// wrong place names no format.
+TEST(PictureFormatsTest, FormatsAreToldFromTheirFirstBytes) {
+  using picture::PictureFormat;
+  const struct {
+    const char* what;
+    std::string start;
+    std::optional<PictureFormat> format;
+  } cases[] = {
+      {"JPEG", "\xFF\xD8\xFF\xE1", PictureFormat::Jpeg},
+      {"JPEG cut to its first two bytes", "\xFF\xD8", std::nullopt},
+      {"PNG", "\x89PNG\r\n\x1A\n", PictureFormat::Png},
+      {"PNG signature one byte short", "\x89PNG\r\n\x1A", std::nullopt},
+      {"PNG signature with a line ending changed", "\x89PNG\n\n\x1A\n", std::nullopt},
+      {"WebP", std::string("RIFF\x24\0\0\0WEBPVP8L", 16), PictureFormat::Webp},
+      {"RIFF holding sound", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), std::nullopt},
+      {"RIFF cut before its kind", std::string("RIFF\x24\0\0\0WEB", 11), std::nullopt},
+      {"WEBP not after RIFF", "WEBPRIFF", std::nullopt},
+      {"BMP", "BM", PictureFormat::Bmp},
+      {"GIF 89a", "GIF89a", PictureFormat::Gif},
+      {"GIF 87a", "GIF87a", PictureFormat::Gif},
+      {"GIF without its version", "GIF", std::nullopt},
+      {"nothing", "", std::nullopt},
+      {"text", "<svg", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(picture::SniffFormat(ToBytes(c.start)), c.format);
+  }
 }
 
 TEST(PictureFormatsTest, OtherFormatsAreRefused) {

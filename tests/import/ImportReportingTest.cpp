@@ -2,9 +2,9 @@
 // failure table and its command line.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
+#include "base/FileReading.h"
 #include "import/FailureReport.h"
 #include "import/ImportCommandLine.h"
 #include "import/ImportConsole.h"
@@ -66,8 +66,7 @@ TEST(FailureReportTest, TableHasAHeaderAndOneRowPerFailureInUtf8) {
   test::TemporaryDirectory folder;
   const std::string file = folder.path() + "/failures.csv";
   ASSERT_TRUE(WriteFailureTable(file, failures));
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), FailureTable(failures));
+  EXPECT_EQ(ReadWholeFile(file), FailureTable(failures));
   EXPECT_FALSE(WriteFailureTable(folder.path() + "/no/such/folder.csv", failures));
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "base/FileReading.h"
 #include "face/FaceLibraryClient.h"
 #include "face/FaceServiceClient.h"
 #include "import/FaceImporter.h"
@@ -178,7 +179,7 @@ class ImportCommandTest : public ImportServiceTest {
   Finished Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, service::testing::ReadWholeFile(output)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(output).value_or("")};
   }
 
   test::TemporaryDirectory work;
@@ -191,16 +192,16 @@ TEST_F(ImportCommandTest, ReportsFailuresInItsTableAndExitCode) {
   AddSampleFaces();
   AddFailingPictures();
   const Finished run = Wait(Start());
-  EXPECT_EQ(run.exitCode, 1) << service::testing::ReadWholeFile(errors);
+  EXPECT_EQ(run.exitCode, 1) << ReadWholeFile(errors).value_or("");
   EXPECT_NE(run.output.find(std::to_string(test::kSamplePeople + 2) + " pictures in "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(" 2 failed"), std::string::npos) << run.output;
-  const std::string table = service::testing::ReadWholeFile(failures);
+  const std::string table = ReadWholeFile(failures).value_or("");
   EXPECT_TRUE(table.starts_with("file,user_id,error_code,error_msg\r\n")) << table;
   EXPECT_NE(table.find("/no_face.jpg,no_face,222202,"), std::string::npos) << table;
   EXPECT_NE(table.find("/broken.png,broken,"), std::string::npos) << table;
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
   // Failures are reported as they happen; without a terminal there is no progress line.
-  const std::string reported = service::testing::ReadWholeFile(errors);
+  const std::string reported = ReadWholeFile(errors).value_or("");
   EXPECT_NE(reported.find("failed: " + pictures.path() + "/no_face.jpg (user no_face): error 222202"),
             std::string::npos) << reported;
   EXPECT_EQ(reported.find("pictures/s"), std::string::npos) << reported;
@@ -221,7 +222,7 @@ TEST_F(ImportCommandTest, CtrlCStopsAfterTheCurrentPictureAndARunAgainGoesOn) {
   EXPECT_LT(doneBefore, total);
 
   const Finished rest = Wait(Start());
-  EXPECT_EQ(rest.exitCode, 0) << rest.output << service::testing::ReadWholeFile(errors);
+  EXPECT_EQ(rest.exitCode, 0) << rest.output << ReadWholeFile(errors).value_or("");
   EXPECT_NE(rest.output.find(std::to_string(total) + " pictures in "), std::string::npos) << rest.output;
   EXPECT_EQ(static_cast<int>(UsersOfTheGroup().size()), total);
 }

@@ -57,6 +57,8 @@ TEST_F(HttpSessionTls, LocalServiceCaIsTrustedForLoopbackHosts) {
   HttpSession session;
   EXPECT_TRUE(FetchOver(session, server.Url("/")));
   EXPECT_TRUE(FetchOver(session, "https://localhost:" + std::to_string(server.port()) + "/"));
+  // 127.1 is 127.0.0.1 to libcurl, and so to the trust as well.
+  EXPECT_TRUE(FetchOver(session, "https://127.1:" + std::to_string(server.port()) + "/"));
 }
 
 TEST_F(HttpSessionTls, HomeFolderHoldsTheLocalServiceCaWhenNoDataHomeIsSet) {
@@ -65,6 +67,35 @@ TEST_F(HttpSessionTls, HomeFolderHoldsTheLocalServiceCaWhenNoDataHomeIsSet) {
   folder.WriteFile(".local/share/vantorel/ca.pem", authority.caPem());
   HttpSession session;
   EXPECT_TRUE(FetchOver(session, server.Url("/")));
+}
+
+// Trusting the CA is not enough: the certificate must be in its time and
+// name the host, and come from that CA.
+TEST_F(HttpSessionTls, RefusesCertificatesOutOfTimeForAnotherHostOrFromAnotherCa) {
+  constexpr long kDay = 24 * 60 * 60;
+  const service::ServerCertificateRequest loopback = service::LoopbackServerCertificate();
+  const struct {
+    const char* what;
+    service::ServerCertificateRequest server;
+    bool trustAnotherCa;
+    bool fetched;
+  } cases[] = {
+      {"the service's own", loopback, false, true},
+      {"expired", {"localhost", loopback.names, -2 * kDay, -kDay}, false, false},
+      {"not yet valid", {"localhost", loopback.names, kDay, 2 * kDay}, false, false},
+      {"another host", {"example.com", "DNS:example.com,IP:192.0.2.1", -kDay, kDay}, false, false},
+      {"another CA", loopback, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCertificateAuthority signer(c.server);
+    TestCertificateAuthority another;
+    RecordingServer odd{Always(ScriptedReply::Ok("secret")), &signer};
+    const std::string trusted = (c.trustAnotherCa ? another : signer).caPem();
+    ScopedEnvironment trust("SSL_CERT_FILE", folder.WriteFile(std::string(c.what) + ".pem", trusted));
+    HttpSession session;
+    EXPECT_EQ(FetchOver(session, odd.Url("/")), c.fetched);
+  }
 }
 
 TEST_F(HttpSessionTls, CallerCanIgnoreCertificateErrorsForOneRequest) {

@@ -8,13 +8,13 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include "base/FileReading.h"
 #include "service/Certificates.h"
 #include "service/ServiceTestSupport.h"
 
 namespace vantorel::service {
 namespace {
 
-using testing::ReadWholeFile;
 using testing::TemporaryDirectory;
 
 unsigned ModeOf(const std::string& path) {
@@ -79,7 +79,8 @@ TEST(Certificates, LaterStartsKeepWhatIsValidAndRemakeWhatIsNot) {
   std::string error;
   const auto files = PrepareCertificates(folder.path(), error);
   ASSERT_TRUE(files) << error;
-  const std::string ca = ReadWholeFile(files->caCertificate), server = ReadWholeFile(files->serverCertificate);
+  const auto ca = ReadWholeFile(files->caCertificate), server = ReadWholeFile(files->serverCertificate);
+  ASSERT_TRUE(ca && server);
 
   ASSERT_TRUE(PrepareCertificates(folder.path(), error));
   EXPECT_EQ(ReadWholeFile(files->caCertificate), ca);

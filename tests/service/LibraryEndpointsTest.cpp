@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "base/FileReading.h"
 #include "base/PictureDecoder.h"
 #include "service/Base64Decoder.h"
 #include "service/Database.h"
@@ -86,8 +85,7 @@ class LibraryEndpointsTest : public StoreTest {
   std::string DataFolderBytes() const {
     std::string all;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      all.append(std::istreambuf_iterator<char>(file), {});
+      all += ReadWholeFile(entry.path()).value_or("");
     }
     return all;
   }

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "base/FileReading.h"
 #include "service/ServiceTestSupport.h"
 #include "support/TestPictures.h"
 
@@ -98,11 +100,12 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
   const int port = FreePort();
   const std::vector<std::string> arguments{"--listen", "127.0.0.1:" + std::to_string(port), "--data", data};
   const Bytes picture = FacePicture(0);
-  std::string firstCa, firstToken;
+  std::optional<std::string> firstCa;
+  std::string firstToken;
   {
     ServiceProcess process(arguments, log, folder.path() + "/unused");
     firstToken = WaitForToken(port, data + "/ca.pem");
-    ASSERT_FALSE(firstToken.empty()) << ReadWholeFile(log);
+    ASSERT_FALSE(firstToken.empty()) << ReadWholeFile(log).value_or("");
     Client client = MakeClient(port, data + "/ca.pem");
     ASSERT_EQ(client.Post(kAddPath + firstToken, AddBody(picture, "survivor", "活下来")).errorCode(), 0);
     firstCa = ReadWholeFile(data + "/ca.pem");
@@ -116,7 +119,7 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
 
   ServiceProcess process(arguments, log, folder.path() + "/unused");
   const std::string token = WaitForToken(port, data + "/ca.pem");
-  ASSERT_FALSE(token.empty()) << ReadWholeFile(log);
+  ASSERT_FALSE(token.empty()) << ReadWholeFile(log).value_or("");
   EXPECT_EQ(ReadWholeFile(data + "/ca.pem"), firstCa);
   Client client = MakeClient(port, data + "/ca.pem");
   // Tokens are stored too: the one from before the kill still works.
@@ -127,7 +130,7 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
   EXPECT_EQ(best.Find("user_info")->text(), "活下来");
   EXPECT_EQ(process.Kill(SIGTERM), 0);
 
-  const std::string logText = ReadWholeFile(log);
+  const std::string logText = ReadWholeFile(log).value_or("");
   EXPECT_NE(logText.find("POST /rest/2.0/face/v3/search 200 error_code=0 "), std::string::npos) << logText;
   EXPECT_EQ(logText.find(token), std::string::npos);
   EXPECT_EQ(logText.find(firstToken), std::string::npos);
@@ -138,7 +141,7 @@ TEST(ServiceProcess, KeepsItsDataUnderXdgDataHomeByDefault) {
   const int port = FreePort();
   ServiceProcess process({"--listen", "127.0.0.1:" + std::to_string(port)}, folder.path() + "/service.log",
                          folder.path());
-  EXPECT_FALSE(WaitForToken(port, folder.path() + "/vantorel/ca.pem").empty()) << ReadWholeFile(folder.path() + "/service.log");
+  EXPECT_FALSE(WaitForToken(port, folder.path() + "/vantorel/ca.pem").empty()) << ReadWholeFile(folder.path() + "/service.log").value_or("");
   struct stat info{};
   EXPECT_EQ(::stat((folder.path() + "/vantorel/faces.db").c_str(), &info), 0);
 }
@@ -161,7 +164,7 @@ TEST(ServiceProcess, RefusesToStartWithoutUsableWeights) {
                          log, folder.path());
   const int status = process.Kill(0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  const std::string logText = ReadWholeFile(log);
+  const std::string logText = ReadWholeFile(log).value_or("");
   EXPECT_NE(logText.find("cannot load the face recognition weights from " + folder.path() + "/no-weights"),
             std::string::npos)
       << logText;

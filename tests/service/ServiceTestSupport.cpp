@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
 #include "service/JsonWriter.h"
 
@@ -111,13 +110,6 @@ std::string BestUser(const Reply& search) {
   if (!users || users->items().empty()) return "";
   const JsonValue& best = users->items()[0];
   return best.Find("score")->number() >= 80 ? best.Find("user_id")->text() : "";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members) {

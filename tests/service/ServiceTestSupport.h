@@ -94,9 +94,6 @@ class RunningService {
 // The best user of a search reply scoring at least 80, empty for none.
 std::string BestUser(const Reply& search);
 
-// The whole file, empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 // A JSON request body from member/value pairs, written compactly.
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members);
 

@@ -1,16 +1,21 @@
 #pragma once
-// A throw-away certificate authority made at test time, with a server
-// certificate for 127.0.0.1 and localhost that it signed.
+// A throw-away certificate authority made at test time by the service's own
+// certificate maker, with a server certificate it signed: by default the one
+// the service makes for itself (localhost, 127.0.0.1, ::1); tests that want
+// an expired one, or one for another host, ask for it.
 #include <memory>
 #include <string>
 
 #include <openssl/ssl.h>
 
+#include "service/Certificates.h"
+
 namespace vantorel::test {
 
 class TestCertificateAuthority {
  public:
-  TestCertificateAuthority();
+  explicit TestCertificateAuthority(
+      const service::ServerCertificateRequest& server = service::LoopbackServerCertificate());
   ~TestCertificateAuthority();
   TestCertificateAuthority(const TestCertificateAuthority&) = delete;
   TestCertificateAuthority& operator=(const TestCertificateAuthority&) = delete;

@@ -9,9 +9,6 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr char kDefaultChar = '?';
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 std::u16string DecodeCp936(std::string_view bytes) {
   const Cp936Table& table = Cp936();
   std::u16string wide;

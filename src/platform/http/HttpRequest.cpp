@@ -3,6 +3,7 @@
 #include "base/TextOps.h"
 #include "platform/http/HttpApi.h"
 #include "platform/http/TlsTrust.h"
+#include "platform/http/UrlReading.h"
 
 namespace vantorel::http {
 
@@ -26,7 +27,9 @@ HttpRequest::~HttpRequest() { connection_.session->ReturnTransfer(std::move(tran
 HttpRequest::Hop HttpRequest::FirstHop() const {
   std::string url = (secure_ ? "https://" : "http://") + HostForUrl(connection_.host) + ":" +
                     std::to_string(connection_.port) + target_;
-  return Hop{RedirectTarget{url, connection_.host, secure_}, method_, true, true};
+  // The host as libcurl reads the URL, as it reads every later hop's.
+  std::string host = UrlHost(url).value_or(connection_.host);
+  return Hop{RedirectTarget{url, std::move(host), secure_}, method_, true, true};
 }
 
 bool HttpRequest::Send(const void* body, std::size_t length) {
@@ -35,6 +38,7 @@ bool HttpRequest::Send(const void* body, std::size_t length) {
   body_.assign(static_cast<const char*>(body), body ? length : 0);
   curlHeaders_ = headers_.ToCurlList();
   Hop hop = FirstHop();
+  const std::string originHost = hop.target.host;
   for (int redirects = 0;; ++redirects) {
     Configure(hop);
     std::size_t uploadLength = hop.withBody ? body_.size() : 0;
@@ -49,8 +53,7 @@ bool HttpRequest::Send(const void* body, std::size_t length) {
     if (!next) break;
     transfer_->DiscardBody();
     std::string method = MethodAfterRedirect(head.statusCode(), hop.method);
-    bool sameOrigin = hop.sameOrigin && EqualsIgnoreCase(next->host, HostForUrl(connection_.host)) &&
-                      next->secure == secure_;
+    bool sameOrigin = hop.sameOrigin && EqualsIgnoreCase(next->host, originHost) && next->secure == secure_;
     hop = Hop{std::move(*next), method, hop.withBody && method == hop.method, sameOrigin};
   }
   hasResponse_ = true;

@@ -1,21 +1,9 @@
 #include "platform/http/RedirectRules.h"
 
 #include "base/TextOps.h"
-#include "platform/http/CurlHandles.h"
+#include "platform/http/UrlReading.h"
 
 namespace vantorel::http {
-
-namespace {
-
-std::optional<std::string> UrlPart(CURLU* url, CURLUPart part) {
-  char* value = nullptr;
-  if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
-  std::string result(value);
-  curl_free(value);
-  return result;
-}
-
-}  // namespace
 
 bool IsRedirectStatus(int statusCode) {
   return statusCode == 301 || statusCode == 302 || statusCode == 303 || statusCode == 307 ||
@@ -24,8 +12,8 @@ bool IsRedirectStatus(int statusCode) {
 
 std::optional<RedirectTarget> ResolveRedirect(const std::string& currentUrl, std::string_view location) {
   if (location.empty() || location.find('\0') != std::string_view::npos) return std::nullopt;
-  CurlUrl url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, currentUrl.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  const CurlUrl url = ReadUrl(currentUrl);
+  if (!url) return std::nullopt;
   bool fromHttps = AsciiLower(UrlPart(url.get(), CURLUPART_SCHEME).value_or("")) == "https";
   if (curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;

@@ -1,16 +1,14 @@
 #include "platform/http/TlsTrust.h"
 
-#include <memory>
-
 #include <arpa/inet.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "base/DataFolder.h"
+#include "base/FileReading.h"
 #include "base/TextOps.h"
+#include "platform/http/UrlReading.h"
 
 namespace vantorel::http {
 
@@ -21,14 +19,6 @@ constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 }  // namespace
@@ -49,14 +39,8 @@ std::string TrustedBundlePath() {
 }
 
 bool IsLoopbackUrl(const std::string& url) {
-  const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
-  char* host = nullptr;
-  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
-    return false;
-  const bool loopback = IsLoopbackHost(host);
-  curl_free(host);
-  return loopback;
+  const std::optional<std::string> host = UrlHost(url);
+  return host && IsLoopbackHost(*host);
 }
 
 std::string LocalServiceFilePath(std::string_view name) {

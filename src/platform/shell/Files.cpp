@@ -1,6 +1,6 @@
-#include <fstream>
 #include <system_error>
 
+#include "base/FileReading.h"
 #include "platform/shell/Shell.h"
 
 namespace vantorel::shell {
@@ -15,10 +15,7 @@ std::int64_t FileSize(const std::filesystem::path& path) {
 Bytes ReadWholeFile(const std::filesystem::path& path) {
   const std::int64_t size = FileSize(path);
   if (size <= 0 || size >= kMaxWholeFileBytes) return {};
-  std::ifstream file(path, std::ios::binary);
-  Bytes content(static_cast<std::size_t>(size));
-  if (!file.read(reinterpret_cast<char*>(content.data()), size)) return {};
-  return content;
+  return ReadWholeFileBytes(path).value_or(Bytes());
 }
 
 }  // namespace vantorel::shell

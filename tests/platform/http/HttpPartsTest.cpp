@@ -7,6 +7,7 @@
 #include "platform/http/RequestHeaderList.h"
 #include "platform/http/ResponseHead.h"
 #include "platform/http/TlsTrust.h"
+#include "platform/http/UrlReading.h"
 #include "support/TestEnvironment.h"
 
 namespace vantorel::http {
@@ -108,15 +109,44 @@ TEST(RedirectRules, ResolvesAndRefuses) {
   EXPECT_EQ(MethodAfterRedirect(307, "POST"), "POST");
 }
 
+// The host every decision about a request's destination is made on: what
+// libcurl connects to, whatever the URL carries beside it.
+TEST(UrlReading, HostIsWhereLibcurlConnects) {
+  const struct {
+    const char* url;
+    std::optional<std::string> host;
+  } cases[] = {
+      {"https://127.0.0.1:8443/x", "127.0.0.1"},
+      {"https://user:secret@host.test:1/", "host.test"},
+      {"https://127.0.0.1:8443@host.test/", "host.test"},
+      {"https://[::1]:9443", "[::1]"},
+      {"https://user@[::1]/x", "[::1]"},
+      {"http://host.test", "host.test"},
+      {"http://host.test?next=@other.test/", "host.test"},
+      {"http://host.test?next=/other.test", "host.test"},
+      {"http://host.test#@other.test", "host.test"},
+      {"http://host.test/path@other.test", "host.test"},
+      {"http://127.1:80/", "127.0.0.1"},
+      {"http://0x7f.0.0.1/", "127.0.0.1"},
+      {"http://a@b@host.test/", std::nullopt},
+      {"http://host.test:65536/", std::nullopt},
+      {"host.test/x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlHost(c.url), c.host) << c.url;
+}
+
 TEST(TlsTrust, LoopbackHostsAndTrustFiles) {
   for (const char* host : {"127.0.0.1", "127.9.8.7", "::1", "[::1]", "LocalHost"}) EXPECT_TRUE(IsLoopbackHost(host)) << host;
   for (const char* host : {"128.0.0.1", "example.test", "localhost.example", "::2", ""}) {
     EXPECT_FALSE(IsLoopbackHost(host)) << host;
   }
   // The host as libcurl reads it, user parts and all.
-  for (const char* url : {"https://127.0.0.1:8443", "https://[::1]:9443/x", "https://LOCALHOST", "https://a@127.0.0.1"})
+  for (const char* url : {"https://127.0.0.1:8443", "https://[::1]:9443/x", "https://LOCALHOST", "https://a@127.0.0.1",
+                          "https://127.1:8443"})
     EXPECT_TRUE(IsLoopbackUrl(url)) << url;
-  for (const char* url : {"https://127.0.0.1@example.test", "https://example.test/127.0.0.1", "not a url", ""})
+  for (const char* url : {"https://127.0.0.1@example.test", "https://example.test/127.0.0.1",
+                          "https://example.test?@127.0.0.1", "not a url", ""})
     EXPECT_FALSE(IsLoopbackUrl(url)) << url;
   {
     test::ScopedEnvironment certFile("SSL_CERT_FILE", "/tmp/bundle.pem");

@@ -25,7 +25,7 @@ class RealPhotosTest : public ::testing::Test {
     recognizer_ = std::make_unique<NeuralFaceRecognizer>(VANTOREL_FACE_MODEL_DIR);
     tables_ = test::ReadPairTables(kPhotos);
     for (const auto& [file, person] : test::PeopleOfTables(tables_))
-      photos_[file] = recognizer_->Describe(testing::ReadBytes((kPhotos / file).string()), QualityControl::Low);
+      photos_[file] = recognizer_->Describe(ReadWholeFileBytes(kPhotos / file).value_or(Bytes()), QualityControl::Low);
   }
   static void TearDownTestSuite() {
     recognizer_.reset();
@@ -74,7 +74,7 @@ TEST_F(RealPhotosTest, TightlyCutFacesAreFoundAndMatchTheirPhoto) {
   std::string missed;
   for (const auto& [file, description] : photos_) {
     if (description.status != FaceStatus::Found) continue;
-    const auto photo = DecodePicture(testing::ReadBytes((kPhotos / file).string()));
+    const auto photo = DecodePicture(ReadWholeFileBytes(kPhotos / file).value_or(Bytes()));
     ASSERT_TRUE(photo) << file;
     const FaceLocation& box = description.location;
     const double side = std::max(box.width, box.height) * 0.8;

@@ -15,7 +15,6 @@ namespace vantorel::service {
 namespace {
 
 using testing::Convert;
-using testing::ReadBytes;
 using testing::SampleFace;
 
 constexpr double kMatchScore = 80;  // the client's threshold
@@ -79,7 +78,7 @@ class RecognizerTest : public ::testing::Test {
   }
 
   static FaceDescription DescribeFile(const std::string& file, QualityControl quality) {
-    return recognizer_->Describe(ReadBytes(file), quality);
+    return recognizer_->Describe(ReadWholeFileBytes(file).value_or(Bytes()), quality);
   }
 
   static std::string Altered(const SampleFace& face, const std::string& name, const std::string& arguments) {
@@ -99,7 +98,7 @@ TEST_F(RecognizerTest, RegisteredFacesAreFoundWhereTheyAre) {
     ASSERT_EQ(entry.description.status, FaceStatus::Found);
     EXPECT_EQ(entry.description.descriptor.size(), 128u);
     // The cut-out has a quarter of the face's size around the face.
-    const auto picture = DecodePicture(ReadBytes(entry.face.file));
+    const auto picture = DecodePicture(ReadWholeFileBytes(entry.face.file).value_or(Bytes()));
     ASSERT_TRUE(picture);
     const FaceLocation& at = entry.description.location;
     EXPECT_NEAR(at.left + at.width / 2, picture->width / 2.0, picture->width * 0.12);
@@ -167,7 +166,7 @@ TEST_F(RecognizerTest, SameFaceAgainIsWithinSameFaceDistance) {
 TEST_F(RecognizerTest, DescribesFromSeveralThreadsAtOnce) {
   const Registered entry = OneFace();
   ASSERT_EQ(entry.description.status, FaceStatus::Found);
-  const Bytes picture = ReadBytes(entry.face.file);
+  const Bytes picture = ReadWholeFileBytes(entry.face.file).value_or(Bytes());
   std::vector<FaceDescription> results(3);
   {
     std::vector<std::jthread> threads;

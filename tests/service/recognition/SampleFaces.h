@@ -3,20 +3,14 @@
 // photos with ImageMagick: one picture per face, and altered copies.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/FileReading.h"
 #include "base/PictureDecoder.h"
 #include "service/recognition/FaceDetector.h"
 
 namespace vantorel::service::testing {
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 // A fresh folder removed with everything in it at the end.
 class TemporaryFolder {
@@ -54,7 +48,7 @@ inline std::vector<SampleFace> CutOutSampleFaces(const FaceDetector& detector, c
   std::vector<SampleFace> faces;
   for (int photo : photos) {
     const std::string path = std::string(VANTOREL_FACE_SAMPLES_DIR) + "/sample" + std::to_string(photo) + ".jpg";
-    const auto picture = DecodePicture(ReadBytes(path));
+    const auto picture = DecodePicture(ReadWholeFileBytes(path).value_or(Bytes()));
     if (!picture) continue;
     int taken = 0;
     for (const FaceBox& box : detector.Detect(*picture)) {

@@ -1,0 +1,89 @@
+// Picture sampling for the nets' inputs: the fast inside path and the edges
+// must agree with plain bilinear arithmetic.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "service/recognition/ImageSampling.h"
+#include "service/recognition/ParallelFor.h"
+
+namespace vantorel::service {
+namespace {
+
+// A picture whose pixels all differ: red = x * 10, green = y * 10, blue = x + y.
+RgbImage Ramp(int width, int height) {
+  RgbImage picture{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.pixels.insert(picture.pixels.end(), {static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 10),
+                                                   static_cast<std::uint8_t>(x + y)});
+  return picture;
+}
+
+const std::uint8_t* PixelAt(const RgbImage& picture, int x, int y) {
+  return &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+}
+
+TEST(ImageSamplingTest, IdentityMapCopiesEveryPixelEdgesIncluded) {
+  const RgbImage source = Ramp(7, 5);
+  EXPECT_EQ(Sample(source, AffineMap{}, 7, 5).pixels, source.pixels);
+}
+
+TEST(ImageSamplingTest, HalfPixelShiftAveragesNeighboursAndFadesToBlackPastTheEdge) {
+  const RgbImage source = Ramp(6, 4);
+  AffineMap shifted;
+  shifted.x0 = 0.5;
+  const RgbImage sampled = Sample(source, shifted, 6, 4);
+  for (int y = 0; y < 4; ++y) {
+    // Inside: halfway between x and x + 1, rounded half up.
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(sampled, x, y)[0], x * 10 + 5) << x << "," << y;
+    // The last column blends the edge pixel with black beyond it.
+    EXPECT_EQ(PixelAt(sampled, 5, y)[0], 25) << y;
+    EXPECT_EQ(PixelAt(sampled, 5, y)[1], (y * 10 + 1) / 2) << y;
+  }
+}
+
+TEST(ImageSamplingTest, PointsFarOutsideStayBlack) {
+  AffineMap away;
+  away.x0 = -50;
+  const RgbImage sampled = Sample(Ramp(4, 4), away, 4, 4);
+  for (const std::uint8_t value : sampled.pixels) EXPECT_EQ(value, 0);
+}
+
+TEST(ImageSamplingTest, ShrinkAveragesBlocksAndDropsThePartialEdge) {
+  const RgbImage source = Ramp(8, 7);  // factor 3: two whole blocks each way
+  const RgbImage shrunk = ShrinkByBlocks(source, 3);
+  ASSERT_EQ(shrunk.width, 2);
+  ASSERT_EQ(shrunk.height, 2);
+  for (int by = 0; by < 2; ++by)
+    for (int bx = 0; bx < 2; ++bx) {
+      const std::uint8_t* pixel = PixelAt(shrunk, bx, by);
+      EXPECT_EQ(pixel[0], (bx * 3 + 1) * 10);  // mean of x*10 over the block's middle column
+      EXPECT_EQ(pixel[1], (by * 3 + 1) * 10);
+      EXPECT_EQ(pixel[2], bx * 3 + 1 + by * 3 + 1);
+    }
+}
+
+// Several callers share the workers, as parallel requests do: every index
+// is done exactly once for each caller, whoever runs it.
+TEST(ParallelForTest, ConcurrentCallersEachGetEveryIndexOnce) {
+  constexpr std::size_t kCount = 4000;
+  constexpr int kCallers = 6;
+  std::vector<std::vector<std::atomic<int>>> done(kCallers);
+  for (auto& counts : done) counts = std::vector<std::atomic<int>>(kCount);
+  std::vector<std::jthread> callers;
+  for (int caller = 0; caller < kCallers; ++caller)
+    callers.emplace_back([&done, caller] {
+      for (int round = 0; round < 20; ++round)
+        ParallelFor(kCount, 1 << 12, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) done[caller][i].fetch_add(1);
+        });
+    });
+  callers.clear();
+  for (int caller = 0; caller < kCallers; ++caller)
+    for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(done[caller][i].load(), 20) << caller << ":" << i;
+}
+
+}  // namespace
+}  // namespace vantorel::service
