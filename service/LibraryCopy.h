@@ -4,6 +4,7 @@
 // places, descriptors and thumbnails), then the counts of both compared.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "service/FaceStore.h"
