@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "service/PgConnection.h"
 #include "service/ServiceTestSupport.h"
 #include "service/TestDatabase.h"
 #include "support/TestPictures.h"
@@ -108,6 +109,26 @@ TEST_F(SharedStoreTest, TheSameFaceRegisteredThroughBothAtOnceIsStoredOnce) {
   const Reply faces = Call(a, tokenA, "face/getlist", {{"group_id", "shared"}, {"user_id", "alice"}});
   ASSERT_EQ(faces.errorCode(), 0) << faces.body;
   EXPECT_EQ(faces.json->Find("result")->Find("face_list")->items().size(), 1u);
+}
+
+TEST_F(SharedStoreTest, AServiceWhoseListenerWasCutCatchesUpWithWhatItMissed) {
+  const Bytes alice = FacePicture(0);
+  std::string error;
+  auto admin = PgConnection::Connect(database.uri(), error);
+  ASSERT_TRUE(admin) << error;
+  // The listeners' connections are those whose last statement was LISTEN.
+  const PgResult cut = admin->Run(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+      "AND query LIKE 'LISTEN %'");
+  ASSERT_TRUE(cut.ok()) << admin->LastError();
+  ASSERT_EQ(cut.rows(), 2);
+  // Registered while B may not be listening: B hears of it, or reloads all
+  // once it listens again.
+  ASSERT_EQ(Add(a, tokenA, alice, "alice").errorCode(), 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  bool found = false;
+  while (!found && Clock::now() < deadline) found = Found(b, tokenA, alice) == "alice";
+  EXPECT_TRUE(found);
 }
 
 // pg_virtualenv names its cluster "regress" and sets PGVERSION; pg_ctlcluster
