@@ -13,6 +13,7 @@ PACKAGES=(
   libexif-dev libwebp-dev libstb-dev
   duktape-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libbrotli-dev libsqlite3-dev nlohmann-json3-dev libboost-dev
+  libpq-dev postgresql postgresql-common
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei fonts-arphic-uming sqlite3 desktop-file-utils
   ca-certificates curl openssl
 )

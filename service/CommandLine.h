@@ -1,5 +1,6 @@
 #pragma once
-// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--print-data-dir]
+// vantorel-service [--listen HOST:PORT] [--data DIR] [--models DIR] [--database URI] [--print-data-dir]
+// vantorel-service copy --from sqlite:PATH --to postgresql://...
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,9 +21,15 @@ struct DataDirRequest {
   std::string dataDir;
 };
 
-// The settings, the text of a usage error, or a request for the usage text
-// or the data folder.
-using CommandLineResult = std::variant<ServiceSettings, std::string, UsageRequest, DataDirRequest>;
+// copy --from sqlite:PATH --to postgresql://...: a library into a shared database.
+struct CopyRequest {
+  std::string sqlitePath;
+  std::string database;
+};
+
+// The settings, the text of a usage error, or a request for the usage text,
+// the data folder or a copy.
+using CommandLineResult = std::variant<ServiceSettings, std::string, UsageRequest, DataDirRequest, CopyRequest>;
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, const Environment& environment,
                                    const std::string& defaultModelDir);

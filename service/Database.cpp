@@ -95,6 +95,8 @@ bool Statement::Run() {
 
 std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }
 
+double Statement::Real(int column) const { return sqlite3_column_double(statement_.get(), column); }
+
 std::string Statement::TextAt(int column) const {
   const auto* text = sqlite3_column_text(statement_.get(), column);
   const int size = sqlite3_column_bytes(statement_.get(), column);
@@ -106,6 +108,8 @@ std::string Statement::BlobAt(int column) const {
   const int size = sqlite3_column_bytes(statement_.get(), column);
   return blob ? std::string(static_cast<const char*>(blob), static_cast<std::size_t>(size)) : std::string();
 }
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
 
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
   sqlite3* raw = nullptr;

@@ -29,8 +29,10 @@ class Statement {
   bool ok() const { return ok_; }
 
   std::int64_t Integer(int column) const;
+  double Real(int column) const;
   std::string TextAt(int column) const;
   std::string BlobAt(int column) const;
+  bool IsNull(int column) const;
 
  private:
   struct Finalizer {

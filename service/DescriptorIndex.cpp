@@ -5,11 +5,11 @@
 
 namespace vantorel::service {
 
-void DescriptorIndex::AddFace(Group& group, std::size_t slot, const std::string& blob) {
+void DescriptorIndex::AddFace(Group& group, std::size_t slot, std::string_view descriptor) {
   RegisteredFaces& faces = group.faces;
   const std::size_t end = faces.descriptors.size();
   faces.descriptors.resize(end + dimensions_);
-  std::memcpy(faces.descriptors.data() + end, blob.data(), blob.size());
+  std::memcpy(faces.descriptors.data() + end, descriptor.data(), descriptor.size());
   faces.userOfFace.push_back(slot);
 }
 
@@ -31,57 +31,59 @@ void DescriptorIndex::RemoveFacesOf(Group& group, std::size_t slot) {
   }
 }
 
-bool DescriptorIndex::Load(Database& db) {
-  std::lock_guard dbLock(db.mutex());
-  auto rows = db.Prepare(
-      "SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
-      "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-      "WHERE d.dimensions = ? ORDER BY g.id, u.id, f.id");
-  rows.Bind(1, static_cast<std::int64_t>(dimensions_));
+bool DescriptorIndex::Load(FaceStore& store) {
+  std::lock_guard reloads(reloadMutex_);
   std::map<std::string, Group> loaded;
-  while (rows.Step()) {
-    const std::string blob = rows.BlobAt(3);
-    if (blob.size() != dimensions_ * sizeof(float)) continue;
-    Group& group = loaded[rows.TextAt(0)];
-    const std::string user = rows.TextAt(1);
-    auto [slot, isNew] = group.slotOf.try_emplace(user, group.faces.users.size());
-    if (isNew) group.faces.users.push_back({rows.TextAt(0), user, rows.TextAt(2)});
-    AddFace(group, slot->second, blob);
-  }
-  if (!rows.ok()) return false;
+  Group* group = nullptr;
+  std::string_view groupName;
+  const bool read = store.LoadFaces(dimensions_, [&](const IndexedFace& face) {
+    if (face.descriptor.size() != dimensions_ * sizeof(float)) return;
+    // Faces come group by group: most need no look-up of their group.
+    if (!group || face.group != groupName) {
+      const auto entry = loaded.try_emplace(std::string(face.group)).first;
+      group = &entry->second;
+      groupName = entry->first;
+    }
+    auto [slot, isNew] = group->slotOf.try_emplace(std::string(face.user), group->faces.users.size());
+    if (isNew) group->faces.users.push_back({std::string(face.group), std::string(face.user), std::string(face.info)});
+    AddFace(*group, slot->second, face.descriptor);
+  });
+  if (!read) return false;
   std::unique_lock lock(mutex_);
   groups_ = std::move(loaded);
   return true;
 }
 
-bool DescriptorIndex::ReloadUser(Database& db, const std::string& group, const std::string& user) {
-  auto rows = db.Prepare(
-      "SELECT u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
-      "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-      "WHERE g.name = ? AND u.name = ? AND d.dimensions = ? ORDER BY f.id");
-  rows.Bind(1, group).Bind(2, user).Bind(3, static_cast<std::int64_t>(dimensions_));
-  std::string info;
-  std::vector<std::string> blobs;
-  while (rows.Step()) {
-    info = rows.TextAt(0);
-    if (std::string blob = rows.BlobAt(1); blob.size() == dimensions_ * sizeof(float)) blobs.push_back(std::move(blob));
-  }
-  if (!rows.ok()) return false;
+bool DescriptorIndex::ReloadUser(FaceStore& store, const std::string& group, const std::string& user) {
+  std::lock_guard reloads(reloadMutex_);
+  std::optional<IndexedUser> found = store.UserFaces(group, user, dimensions_);
+  if (!found) return false;
+  std::erase_if(found->descriptors, [this](const std::string& d) { return d.size() != dimensions_ * sizeof(float); });
   std::unique_lock lock(mutex_);
   const auto known = groups_.find(group);
-  if (blobs.empty() && (known == groups_.end() || !known->second.slotOf.count(user))) return true;
+  if (found->descriptors.empty() && (known == groups_.end() || !known->second.slotOf.count(user))) return true;
   Group& entry = groups_[group];
   auto [slot, isNew] = entry.slotOf.try_emplace(user, entry.faces.users.size());
-  if (isNew) entry.faces.users.push_back({group, user, info});
-  entry.faces.users[slot->second].userInfo = info;
+  if (isNew) entry.faces.users.push_back({group, user, found->info});
+  entry.faces.users[slot->second].userInfo = found->info;
   RemoveFacesOf(entry, slot->second);
-  for (const std::string& blob : blobs) AddFace(entry, slot->second, blob);
+  for (const std::string& descriptor : found->descriptors) AddFace(entry, slot->second, descriptor);
   return true;
 }
 
 void DescriptorIndex::RemoveGroup(const std::string& group) {
+  std::lock_guard reloads(reloadMutex_);
   std::unique_lock lock(mutex_);
   groups_.erase(group);
+}
+
+bool DescriptorIndex::Follow(FaceStore& store, const LibraryChange& change) {
+  switch (change.kind) {
+    case LibraryChange::Kind::User: return ReloadUser(store, change.group, change.user);
+    case LibraryChange::Kind::Group: RemoveGroup(change.group); return true;
+    case LibraryChange::Kind::Everything: break;
+  }
+  return Load(store);
 }
 
 std::vector<UserMatch> DescriptorIndex::Search(const std::vector<std::string>& groups, const Descriptor& query,

@@ -5,12 +5,14 @@
 // searches under way.
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "service/Database.h"
 #include "service/FaceMatching.h"
+#include "service/FaceStore.h"
 
 namespace vantorel::service {
 
@@ -20,13 +22,15 @@ class DescriptorIndex {
   // another recognizer cannot be compared.
   explicit DescriptorIndex(std::size_t dimensions) : dimensions_(dimensions) {}
 
-  // Reads every face; false when the database could not be read.
-  bool Load(Database& db);
-  // Makes the user's entry what the database holds now (none when the user
-  // is gone). The caller holds the database's lock, so changes of one user
-  // reach the index in the order they were made.
-  bool ReloadUser(Database& db, const std::string& group, const std::string& user);
+  // Reads every face; false when the store could not be read.
+  bool Load(FaceStore& store);
+  // Makes the user's entry what the store holds now (none when the user is
+  // gone). Reloads run one at a time, so the last one to read the store is
+  // the last to change the index: it ends with the newest state.
+  bool ReloadUser(FaceStore& store, const std::string& group, const std::string& user);
   void RemoveGroup(const std::string& group);
+  // Follows a change another service made to a shared store.
+  bool Follow(FaceStore& store, const LibraryChange& change);
 
   // The `maxUsers` users of `groups` whose closest face is nearest to
   // `query`, best first; faces at equal distance in the order of the groups
@@ -40,9 +44,10 @@ class DescriptorIndex {
     std::map<std::string, std::size_t> slotOf;  // user id -> index in faces.users
   };
   void RemoveFacesOf(Group& group, std::size_t slot);
-  void AddFace(Group& group, std::size_t slot, const std::string& blob);
+  void AddFace(Group& group, std::size_t slot, std::string_view descriptor);
 
   const std::size_t dimensions_;
+  std::mutex reloadMutex_;
   mutable std::shared_mutex mutex_;
   std::map<std::string, Group> groups_;
 };

@@ -23,6 +23,7 @@ std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view to
     case TokenState::Valid: return std::nullopt;
     case TokenState::Expired: return ServiceError::TokenExpired;
     case TokenState::Unknown: return ServiceError::TokenInvalid;
+    case TokenState::Unreadable: return ServiceError::Internal;
   }
   return ServiceError::TokenInvalid;
 }

@@ -7,12 +7,12 @@
 
 #include "service/Certificates.h"
 #include "service/ClientList.h"
-#include "service/Database.h"
 #include "service/FaceEndpoints.h"
 #include "service/FaceLibrary.h"
 #include "service/HttpServer.h"
 #include "service/LibraryEndpoints.h"
 #include "service/LibraryManager.h"
+#include "service/OpenFaceStore.h"
 #include "service/ServiceRoutes.h"
 #include "service/TokenEndpoint.h"
 #include "service/recognition/FaceRecognizer.h"
@@ -20,23 +20,23 @@
 namespace vantorel::service {
 
 struct FaceService::Parts {
-  Parts(std::unique_ptr<Database> database, std::unique_ptr<FaceRecognizer> faceRecognizer,
-        std::vector<ClientPair> clients, Clock clock, LogSink sink, std::size_t faceThreads)
-      : db(std::move(database)),
-        tokens(*db),
+  Parts(std::unique_ptr<FaceStore> faceStore, std::unique_ptr<FaceRecognizer> faceRecognizer, Clock clock,
+        LogSink sink, std::size_t faceThreads)
+      : store(std::move(faceStore)),
+        tokens(*store),
         recognizer(std::move(faceRecognizer)),
         index(recognizer->DescriptorSize()),
-        library(*db, index),
-        tokenEndpoint(tokens, std::move(clients), clock),
+        library(*store, index),
+        tokenEndpoint(tokens, *store, clock),
         faceEndpoints(tokens, library, index, *recognizer, clock),
-        libraryManager(*db, index),
+        libraryManager(*store, index),
         libraryEndpoints(tokens, libraryManager, clock),
         log(std::move(sink)),
         routes(tokenEndpoint, faceEndpoints, libraryEndpoints),
         server(ConnectionServices{routes, faceWork, log, openConnections}),
         faceWork(faceThreads, faceThreads * kFaceWorkQueuedPerThread) {}
 
-  std::unique_ptr<Database> db;
+  std::unique_ptr<FaceStore> store;
   TokenStore tokens;
   std::unique_ptr<FaceRecognizer> recognizer;
   DescriptorIndex index;
@@ -45,6 +45,8 @@ struct FaceService::Parts {
   FaceEndpoints faceEndpoints;
   LibraryManager libraryManager;
   LibraryEndpoints libraryEndpoints;
+  // Before the index goes: it reloads the index.
+  std::unique_ptr<ChangeWatch> watch;
   RequestLog log;
   ServiceRoutes routes;
   std::atomic<std::size_t> openConnections = 0;
@@ -83,13 +85,15 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   if (!certificates) return nullptr;
   auto clients = LoadOrCreateClientList(settings.dataDir, error);
   if (!clients) return nullptr;
-  auto db = Database::Open(settings.dataDir + "/faces.db", error);
-  if (!db) return nullptr;
-  auto parts = std::make_unique<Parts>(std::move(db), std::move(recognizer), std::move(*clients), std::move(clock),
-                                       std::move(log),
+  auto store = OpenFaceStore(settings, std::move(*clients), error);
+  if (!store) return nullptr;
+  auto parts = std::make_unique<Parts>(std::move(store), std::move(recognizer), std::move(clock), std::move(log),
                                        settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
-  if (!parts->index.Load(*parts->db)) {
-    error = "cannot read the face library in " + settings.dataDir + "/faces.db";
+  // Listening first, so that no change made while the library loads is missed.
+  parts->watch = parts->store->WatchChanges(
+      [&index = parts->index, &store = *parts->store](const LibraryChange& change) { index.Follow(store, change); });
+  if (!parts->index.Load(*parts->store)) {
+    error = "cannot read the face library in " + StoreName(settings);
     return nullptr;
   }
   if (!parts->server.UseCertificate(certificates->serverCertificate, certificates->serverKey, error)) return nullptr;
@@ -113,6 +117,8 @@ void FaceService::Stop() { parts_->server.Stop(); }
 TokenStore& FaceService::tokens() { return parts_->tokens; }
 
 FaceLibrary& FaceService::library() { return parts_->library; }
+
+FaceStore& FaceService::store() { return *parts_->store; }
 
 WorkPool& FaceService::faceWork() { return parts_->faceWork; }
 

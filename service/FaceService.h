@@ -13,6 +13,7 @@
 namespace vantorel::service {
 
 class FaceLibrary;
+class FaceStore;
 
 class FaceService {
  public:
@@ -37,6 +38,8 @@ class FaceService {
   TokenStore& tokens();
   // The face library, for tests that plant faces no picture would give.
   FaceLibrary& library();
+  // The face store, for tests that look into it.
+  FaceStore& store();
   // The face work pool, for tests that fill it.
   WorkPool& faceWork();
 

@@ -10,6 +10,7 @@
 
 #include "service/CommandLine.h"
 #include "service/FaceService.h"
+#include "service/LibraryCopy.h"
 
 namespace {
 
@@ -28,6 +29,20 @@ std::string DefaultModelDir() {
   return VANTOREL_FACE_MODEL_DIR;
 }
 
+int Copy(const vantorel::service::CopyRequest& request) {
+  std::string error;
+  const auto counts = vantorel::service::CopyLibrary(request.sqlitePath, request.database, error);
+  if (!counts) {
+    std::fprintf(stderr, "vantorel-service: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("copied %lld groups, %lld users, %lld faces, %lld descriptors, %lld thumbnails\n",
+              static_cast<long long>(counts->groups), static_cast<long long>(counts->users),
+              static_cast<long long>(counts->faces), static_cast<long long>(counts->descriptors),
+              static_cast<long long>(counts->thumbnails));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +58,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", request->dataDir.c_str());
     return 0;
   }
+  if (const auto* copy = std::get_if<CopyRequest>(&parsed)) return Copy(*copy);
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "vantorel-service: %s\n%s", problem->c_str(), kUsage);
     return 2;

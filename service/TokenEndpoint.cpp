@@ -29,16 +29,18 @@ std::string TokenReply(const std::string& accessToken) {
 
 // Every pair is compared whole, so the time taken tells nothing of which
 // part of which pair was near.
-bool TokenEndpoint::IsListed(const TokenRequest& request) const {
+bool TokenEndpoint::IsListed(const TokenRequest& request, const std::vector<ClientPair>& clients) {
   bool listed = false;
-  for (const ClientPair& client : clients_)
+  for (const ClientPair& client : clients)
     listed |= SecretsEqual(request.clientId, client.id) & SecretsEqual(request.clientSecret, client.secret);
   return listed;
 }
 
 EndpointReply TokenEndpoint::Handle(const TokenRequest& request) {
   if (request.grantType.empty()) return OAuthError(kHttpBadRequest, "invalid_request", "grant_type is missing");
-  if (!IsListed(request)) return OAuthError(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
+  const auto clients = store_.Clients();
+  if (!clients) return OAuthError(kHttpServerError, "server_error", "the client list could not be read");
+  if (!IsListed(request, *clients)) return OAuthError(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
   if (request.grantType != "client_credentials")
     return OAuthError(kHttpBadRequest, "unsupported_grant_type", "only client_credentials is supported");
   const auto token = tokens_.Issue(request.clientId, clock_());

@@ -6,6 +6,7 @@
 #include "service/ClientList.h"
 #include "service/Clock.h"
 #include "service/EndpointReply.h"
+#include "service/FaceStore.h"
 #include "service/TokenStore.h"
 
 namespace vantorel::service {
@@ -18,18 +19,19 @@ struct TokenRequest {
 
 class TokenEndpoint {
  public:
-  TokenEndpoint(TokenStore& tokens, std::vector<ClientPair> clients, Clock clock)
-      : tokens_(tokens), clients_(std::move(clients)), clock_(std::move(clock)) {}
+  // The clients are those the store lists at the time of each request.
+  TokenEndpoint(TokenStore& tokens, FaceStore& store, Clock clock)
+      : tokens_(tokens), store_(store), clock_(std::move(clock)) {}
 
   // A token for a listed client; the error objects of RFC 6749 section 5.2
   // otherwise.
   EndpointReply Handle(const TokenRequest& request);
 
  private:
-  bool IsListed(const TokenRequest& request) const;
+  static bool IsListed(const TokenRequest& request, const std::vector<ClientPair>& clients);
 
   TokenStore& tokens_;
-  std::vector<ClientPair> clients_;
+  FaceStore& store_;
   Clock clock_;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/Database.h"
+#include "service/FaceStore.h"
 
 namespace vantorel::service {
 
@@ -14,11 +14,12 @@ inline constexpr std::int64_t kTokenLifetimeSeconds = 30 * 24 * 60 * 60;
 // A client minting tokens without end revokes its own oldest ones.
 inline constexpr std::int64_t kMaxLiveTokensPerClient = 100;
 
-enum class TokenState { Valid, Unknown, Expired };
+// Unreadable: the store could not be asked.
+enum class TokenState { Valid, Unknown, Expired, Unreadable };
 
 class TokenStore {
  public:
-  explicit TokenStore(Database& db) : db_(db) {}
+  explicit TokenStore(FaceStore& store) : store_(store) {}
 
   // A new token for `client`, valid from `now` (seconds since the epoch);
   // nothing when it could not be stored. The client's tokens beyond the
@@ -31,7 +32,7 @@ class TokenStore {
   TokenState Check(std::string_view token, std::int64_t now);
 
  private:
-  Database& db_;
+  FaceStore& store_;
 };
 
 }  // namespace vantorel::service

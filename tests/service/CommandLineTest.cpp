@@ -24,7 +24,10 @@ TEST(CommandLine, DefaultsToLoopbackAndTheUsersDataFolder) {
 }
 
 TEST(CommandLine, TakesEachOption) {
-  const ServiceSettings settings = Parsed({"--listen", "[::1]:9000", "--data", "/d", "--models", "/m"});
+  const ServiceSettings settings = Parsed(
+      {"--listen", "[::1]:9000", "--data", "/d", "--models", "/m", "--database", "postgresql://face@db1/library"});
+  EXPECT_EQ(settings.database, "postgresql://face@db1/library");
+  EXPECT_EQ(Parsed({}).database, "");
   EXPECT_EQ(settings.host, "::1");
   EXPECT_EQ(settings.port, 9000);
   EXPECT_EQ(settings.dataDir, "/d");
@@ -32,10 +35,21 @@ TEST(CommandLine, TakesEachOption) {
   EXPECT_EQ(Parsed({"--listen", "localhost:0"}).port, 0);
 }
 
+TEST(CommandLine, CopyNamesTheLibraryAndTheDatabase) {
+  const auto result = ParseCommandLine({"copy", "--to", "postgres://face@db1/l", "--from", "sqlite:/d/faces.db"}, kHome, "/m");
+  ASSERT_TRUE(std::holds_alternative<CopyRequest>(result));
+  EXPECT_EQ(std::get<CopyRequest>(result).sqlitePath, "/d/faces.db");
+  EXPECT_EQ(std::get<CopyRequest>(result).database, "postgres://face@db1/l");
+}
+
 TEST(CommandLine, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> cases = {
       {"--listen"}, {"--listen", "8443"}, {"--listen", ":8443"}, {"--listen", "host:65536"}, {"--listen", "host:-1"},
       {"--listen", "host:80x"}, {"--data", ""}, {"--verbose"}, {"extra"},
+      {"--database"}, {"--database", "host=db1"}, {"--database", "/var/faces.db"},
+      {"copy"}, {"copy", "--from", "sqlite:/f.db"}, {"copy", "--to", "postgresql://db1/l"},
+      {"copy", "--from", "/f.db", "--to", "postgresql://db1/l"}, {"copy", "--from", "sqlite:", "--to", "postgresql://d"},
+      {"copy", "--from", "sqlite:/f.db", "--to", "/other.db"}, {"copy", "--from", "sqlite:/f.db", "--to"},
   };
   for (const auto& arguments : cases)
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseCommandLine(arguments, kHome, "/m"))) << arguments[0];

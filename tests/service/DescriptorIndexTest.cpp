@@ -3,26 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "service/DescriptorIndex.h"
 #include "service/DistanceScorer.h"
 #include "service/FaceLibrary.h"
 #include "service/LibraryManager.h"
+#include "service/PgFaceStore.h"
+#include "service/SqliteFaceStore.h"
+#include "service/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
 namespace vantorel::service {
 namespace {
 
 using testing::DistanceScorer;
+using namespace testing;
 
-class DescriptorIndexTest : public ::testing::Test {
+class DescriptorIndexTest : public StoreTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(db) << error; }
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (GetParam() == StoreKind::Sqlite)
+      store = std::make_unique<SqliteFaceStore>(Database::Open(folder.path() + "/faces.db", error),
+                                                std::vector<ClientPair>{});
+    else
+      store = PgFaceStore::Open(database.uri(), {}, error);
+    ASSERT_TRUE(store) << error;
+    library.emplace(*store, index);
+    manager.emplace(*store, index);
+  }
 
   void Add(const std::string& group, const std::string& user, float x) {
     const NewFace face{group, user, "info of " + user, user + std::to_string(x), {x, 0}, {}, 0, {}};
-    ASSERT_EQ(library.Add(face, [](const Descriptor&) { return false; }), AddOutcome::Added);
+    ASSERT_EQ(library->Add(face, [](const Descriptor&) { return false; }), AddOutcome::Added);
   }
 
   // user:score of the best `count` users of `groups` for a query at 0.
@@ -36,14 +52,14 @@ class DescriptorIndexTest : public ::testing::Test {
 
   test::TemporaryDirectory folder;
   std::string error;
-  std::unique_ptr<Database> db = Database::Open(folder.path() + "/faces.db", error);
+  std::unique_ptr<FaceStore> store;
   DescriptorIndex index{2};
-  FaceLibrary library{*db, index};
-  LibraryManager manager{*db, index};
+  std::optional<FaceLibrary> library;
+  std::optional<LibraryManager> manager;
   DistanceScorer scorer{2};
 };
 
-TEST_F(DescriptorIndexTest, SearchesSeeEveryChangeAtOnce) {
+TEST_P(DescriptorIndexTest, SearchesSeeEveryChangeAtOnce) {
   Add("a", "ann", 3);
   Add("a", "bob", 5);
   Add("b", "cid", 4);
@@ -51,32 +67,32 @@ TEST_F(DescriptorIndexTest, SearchesSeeEveryChangeAtOnce) {
   EXPECT_EQ(Ranked(index, {"a", "b"}), (std::vector<std::string>{"a/ann:97", "b/cid:96", "a/bob:95"}));
   EXPECT_EQ(Ranked(index, {"b"}), std::vector<std::string>{"b/cid:96"});
 
-  ASSERT_EQ(manager.DeleteFace("a", "ann", "ann3.000000"), ServiceError::None);
+  ASSERT_EQ(manager->DeleteFace("a", "ann", "ann3.000000"), ServiceError::None);
   EXPECT_EQ(Ranked(index, {"a"}), (std::vector<std::string>{"a/bob:95", "a/ann:91"}));
-  ASSERT_EQ(manager.DeleteUser("a", "bob"), ServiceError::None);
+  ASSERT_EQ(manager->DeleteUser("a", "bob"), ServiceError::None);
   EXPECT_EQ(Ranked(index, {"a"}), std::vector<std::string>{"a/ann:91"});
-  ASSERT_EQ(manager.CopyUser("cid", "b", "a"), ServiceError::None);
+  ASSERT_EQ(manager->CopyUser("cid", "b", "a"), ServiceError::None);
   EXPECT_EQ(Ranked(index, {"a"}), (std::vector<std::string>{"a/cid:96", "a/ann:91"}));
-  ASSERT_EQ(manager.UpdateUser("a", "cid", "changed"), ServiceError::None);
+  ASSERT_EQ(manager->UpdateUser("a", "cid", "changed"), ServiceError::None);
   EXPECT_EQ(index.Search({"a"}, {0, 0}, scorer, 1).at(0).userInfo, "changed");
-  ASSERT_EQ(manager.DeleteGroup("b"), ServiceError::None);
+  ASSERT_EQ(manager->DeleteGroup("b"), ServiceError::None);
   EXPECT_TRUE(Ranked(index, {"b"}).empty());
 }
 
-TEST_F(DescriptorIndexTest, AnotherIndexLoadsWhatTheDatabaseHolds) {
+TEST_P(DescriptorIndexTest, AnotherIndexLoadsWhatTheDatabaseHolds) {
   Add("a", "ann", 3);
   Add("a", "bob", 5);
-  ASSERT_EQ(manager.DeleteUser("a", "ann"), ServiceError::None);
+  ASSERT_EQ(manager->DeleteUser("a", "ann"), ServiceError::None);
   DescriptorIndex loaded{2};
-  ASSERT_TRUE(loaded.Load(*db));
+  ASSERT_TRUE(loaded.Load(*store));
   EXPECT_EQ(Ranked(loaded, {"a"}), std::vector<std::string>{"a/bob:95"});
   // Descriptors of another size are left out.
   DescriptorIndex wider{3};
-  ASSERT_TRUE(wider.Load(*db));
+  ASSERT_TRUE(wider.Load(*store));
   EXPECT_TRUE(Ranked(wider, {"a"}).empty());
 }
 
-TEST_F(DescriptorIndexTest, SearchesRunWhileFacesComeAndGo) {
+TEST_P(DescriptorIndexTest, SearchesRunWhileFacesComeAndGo) {
   Add("a", "stays", 1);
   std::atomic<bool> done = false;
   std::atomic<int> wrong = 0;
@@ -86,13 +102,15 @@ TEST_F(DescriptorIndexTest, SearchesRunWhileFacesComeAndGo) {
   });
   for (int round = 0; round < 50; ++round) {
     Add("a", "comer" + std::to_string(round), 2 + round % 5);
-    ASSERT_EQ(manager.DeleteUser("a", "comer" + std::to_string(round)), ServiceError::None);
+    ASSERT_EQ(manager->DeleteUser("a", "comer" + std::to_string(round)), ServiceError::None);
   }
   done = true;
   searcher.join();
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Ranked(index, {"a"}), std::vector<std::string>{"a/stays:99"});
 }
+
+VANTOREL_ON_EVERY_STORE(DescriptorIndexTest);
 
 }  // namespace
 }  // namespace vantorel::service

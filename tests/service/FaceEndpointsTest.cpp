@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "service/Database.h"
 #include "service/FaceLibrary.h"
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 #include "support/TestPictures.h"
 
 namespace vantorel::service {
@@ -11,9 +11,11 @@ namespace {
 using namespace vantorel::service::testing;
 using namespace vantorel::test;
 
-class FaceEndpointsTest : public ::testing::Test {
+class FaceEndpointsTest : public StoreTest {
  protected:
   void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(service.started()) << service.startError();
     token = service.AccessToken();
     ASSERT_FALSE(token.empty());
@@ -47,7 +49,7 @@ class FaceEndpointsTest : public ::testing::Test {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path()};
+  RunningService service{folder.path(), 0, database.uri()};
   int planted = 0;
   Client client = service.NewClient();
   std::string token;
@@ -64,7 +66,7 @@ double Score(const Json& user) {
   return score && score->is_number() ? score->get<double>() : -1;
 }
 
-TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) {
+TEST_P(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) {
   const Bytes picture = FacePicture(0);
   const Reply added = Add(picture, "test", "user_1", "张三，测试用户 \"引号\"\r\n第二行");
   ASSERT_EQ(added.errorCode(), 0) << added.body;
@@ -88,7 +90,7 @@ TEST_F(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) 
   EXPECT_EQ(Score(best), 100);
 }
 
-TEST_F(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
+TEST_P(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
   // Alice's mirror image comes first, so her first face is not her closest.
   const Bytes alice = FacePicture(0), aliceMirrored = AlteredFacePicture(0, "-flop");
   const Bytes bob = FacePicture(1);
@@ -117,7 +119,7 @@ TEST_F(FaceEndpointsTest, BestUserComesFirstScoredByTheirClosestFace) {
   EXPECT_LT(Score(UserList(stranger).at(0)), 80);
 }
 
-TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
+TEST_P(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
   const Bytes picture = FacePicture(3);
   ASSERT_EQ(Add(picture, "test", "same", "in test").errorCode(), 0);
   ASSERT_EQ(Add(picture, "star", "same", "in star").errorCode(), 0);
@@ -126,13 +128,13 @@ TEST_F(FaceEndpointsTest, SameUserIdInTwoGroupsIsTwoUsers) {
   EXPECT_EQ(Search(picture, "girl").errorCode(), 222207);
 }
 
-TEST_F(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
+TEST_P(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
   ASSERT_EQ(Add(FacePicture(4), "test", "u", "old").errorCode(), 0);
   ASSERT_EQ(Add(AlteredFacePicture(4, "-flop"), "test", "u", "new").errorCode(), 0);
   EXPECT_EQ(MemberText(UserList(Search(FacePicture(4), "test")).at(0), "user_info"), "new");
 }
 
-TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
+TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
   const Bytes face = FacePicture(5);
   ASSERT_EQ(Add(face, "test", "known").errorCode(), 0);
   const std::string goodImage = ToBase64(face);
@@ -197,7 +199,7 @@ TEST_F(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
             0);
 }
 
-TEST_F(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
+TEST_P(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   const httplib::MultipartFormDataItems form = {{"image", ToBase64(MakeGradientPng(32, 32)), "", ""},
                                                 {"group_id_list", "test", "", ""}};
   const auto result = client.http->Post((kSearchPath + token).c_str(), form);
@@ -208,7 +210,7 @@ TEST_F(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   EXPECT_EQ(reply->at("error_code"), 222001);
 }
 
-TEST_F(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
+TEST_P(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
   ASSERT_TRUE(service.service().tokens().Store("planted_expired", service.Now() - 1));
   EXPECT_EQ(client.Post(kSearchPath + std::string("planted_expired"), "{}").errorCode(), 111);
 
@@ -222,7 +224,7 @@ TEST_F(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
 
 // The twenty faces are planted: a user's limit counts stored faces however
 // they came, and describing twenty pictures would take long.
-TEST_F(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
+TEST_P(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
   for (int face = 0; face < kMaxFacesPerUser; ++face) {
     Descriptor descriptor(128, 0.0f);
     descriptor[static_cast<std::size_t>(face)] = 1.0f;
@@ -233,7 +235,7 @@ TEST_F(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
   EXPECT_EQ(Add(FacePicture(6), "test", "other").errorCode(), 0);
 }
 
-TEST_F(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
+TEST_P(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
   ASSERT_EQ(Plant("old", "shorter", Descriptor(64, 0.0f)), AddOutcome::Added);
   ASSERT_EQ(Plant("test", "shorter", Descriptor(64, 0.0f)), AddOutcome::Added);
   EXPECT_EQ(Search(FacePicture(7), "old").errorCode(), 222207);
@@ -245,7 +247,7 @@ TEST_F(FaceEndpointsTest, FacesDescribedWithAnotherSizeAreLeftOut) {
   EXPECT_EQ(MemberText(UserList(found)[0], "user_id"), "current");
 }
 
-TEST_F(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
+TEST_P(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
   const std::size_t limit = 10 * 1024 * 1024;
   std::string atLimit(limit, ' ');
   atLimit.front() = '{';
@@ -276,7 +278,7 @@ TEST_F(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
   EXPECT_EQ(client.Post(kSearchPath + token, "{}").errorCode(), 222001);
 }
 
-TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
+TEST_P(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
   const Bytes picture = FacePicture(7);
   const std::string body = "{\r\n    \"image\": \"" + ToBase64(picture) +
                            "\",\r\n    \"image_type\": \"BASE64\",\r\n    \"group_id\": \"test\",\r\n"
@@ -288,7 +290,7 @@ TEST_F(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
 
 // Pictures as phones, scanners and web pages make them, all of one person
 // registered from a plain JPEG.
-TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPerson) {
+TEST_P(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPerson) {
   ASSERT_EQ(Add(FacePicture(2), "test", "carol").errorCode(), 0);
   ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
   struct Variant {
@@ -322,13 +324,15 @@ TEST_F(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPers
   }
 }
 
-TEST_F(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
+TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
   const Bytes tiff = Converted("-size 64x64 xc:gray", "tiff");
   ASSERT_FALSE(tiff.empty());
   const Reply refused = Search(tiff, "test");
   EXPECT_EQ(refused.errorCode(), 222203) << refused.body;
   EXPECT_NE(refused.body.find("JPEG, PNG, BMP, GIF, WebP"), std::string::npos) << refused.body;
 }
+
+VANTOREL_ON_EVERY_STORE(FaceEndpointsTest);
 
 }  // namespace
 }  // namespace vantorel::service

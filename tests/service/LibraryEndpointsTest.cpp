@@ -14,6 +14,7 @@
 #include "service/Database.h"
 #include "service/FaceLibrary.h"
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 #include "support/TestPictures.h"
 
 namespace vantorel::service {
@@ -40,9 +41,11 @@ std::vector<std::string> Texts(const Reply& reply, std::string_view list) {
   return texts;
 }
 
-class LibraryEndpointsTest : public ::testing::Test {
+class LibraryEndpointsTest : public StoreTest {
  protected:
   void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(service.started()) << service.startError();
     token = service.AccessToken();
     ASSERT_FALSE(token.empty());
@@ -68,10 +71,7 @@ class LibraryEndpointsTest : public ::testing::Test {
                                                                    {"image_type", "BASE64"},
                                                                    {"group_id_list", groups},
                                                                    {"quality_control", "LOW"}}));
-    const Json* users = reply.Find({"result", "user_list"});
-    if (!users || !users->is_array() || users->empty()) return "";
-    const Json* score = FindMember(users->front(), "score");
-    return score && score->is_number() && score->get<double>() >= 80 ? MemberText(users->front(), "user_id") : "";
+    return BestUser(reply);
   }
 
   // Stores a face straight into the database, as an older service would have.
@@ -90,13 +90,13 @@ class LibraryEndpointsTest : public ::testing::Test {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path()};
+  RunningService service{folder.path(), 0, database.uri()};
   Client client = service.NewClient();
   std::string token;
   int planted = 0;
 };
 
-TEST_F(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
+TEST_P(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
   for (const char* group : {"g1", "g2", "g3"}) ASSERT_EQ(Call("group/add", {{"group_id", group}}).errorCode(), 0);
   EXPECT_EQ(Call("group/add", {{"group_id", "g2"}}).errorCode(), 223101);
   EXPECT_EQ(Texts(Call("group/getlist", {}), "group_id_list"), (std::vector<std::string>{"g1", "g2", "g3"}));
@@ -109,7 +109,7 @@ TEST_F(LibraryEndpointsTest, GroupsAreAddedListedByPagesAndDeleted) {
   EXPECT_EQ(Texts(Call("group/getlist", {}), "group_id_list"), (std::vector<std::string>{"g1", "g3"}));
 }
 
-TEST_F(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
+TEST_P(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
   Plant("g", "u", MarkedDescriptor(1));
   struct Case {
     const char* what;
@@ -141,7 +141,7 @@ TEST_F(LibraryEndpointsTest, RequestsThatCannotBeMetAreRefusedWithTheirCode) {
   EXPECT_EQ(Call("group/getlist", {}).errorCode(), 110);
 }
 
-TEST_F(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) {
+TEST_P(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) {
   for (const char* user : {"ann", "bob", "cid"}) Plant("staff", user, MarkedDescriptor(user[0]));
   EXPECT_EQ(Texts(Call("group/getusers", {{"group_id", "staff"}}), "user_id_list"),
             (std::vector<std::string>{"ann", "bob", "cid"}));
@@ -161,7 +161,7 @@ TEST_F(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) 
   EXPECT_EQ(Found(face, "staff"), "dee");
 }
 
-TEST_F(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWithout) {
+TEST_P(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWithout) {
   Plant("g", "u", MarkedDescriptor(2));
   const Reply added = Add(FacePicture(0), "g", "u");
   ASSERT_EQ(added.errorCode(), 0) << added.body;
@@ -183,7 +183,7 @@ TEST_F(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWi
   EXPECT_EQ(picture->height, 150);
 }
 
-TEST_F(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
+TEST_P(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
   const Bytes face = FacePicture(4);
   ASSERT_EQ(Add(face, "src", "eve", "访客").errorCode(), 0);
   ASSERT_EQ(Call("group/add", {{"group_id", "dst"}}).errorCode(), 0);
@@ -199,7 +199,7 @@ TEST_F(LibraryEndpointsTest, ACopiedUserIsFoundInBothGroupsWithItsInformation) {
             1u);
 }
 
-TEST_F(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) {
+TEST_P(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) {
   const Bytes alice = FacePicture(0), bob = FacePicture(3), carol = FacePicture(5);
   const Reply aliceAdded = Add(alice, "team", "alice");
   ASSERT_EQ(aliceAdded.errorCode(), 0);
@@ -223,7 +223,10 @@ TEST_F(LibraryEndpointsTest, DeletedFacesUsersAndGroupsAreGoneFromSearchAtOnce) 
             std::vector<std::string>{"alice"});
 }
 
-TEST_F(LibraryEndpointsTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInTheDataFolder) {
+// Only the SQLite store keeps the library in the data folder.
+class SqliteLibraryFileTest : public LibraryEndpointsTest {};
+
+TEST_P(SqliteLibraryFileTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInTheDataFolder) {
   const Descriptor kept = MarkedDescriptor(7), deleted = MarkedDescriptor(9);
   Plant("g", "stays", kept);
   Plant("g", "goes", deleted);
@@ -281,6 +284,9 @@ INSERT INTO descriptors VALUES(1, 1, x'00000000');
   EXPECT_EQ(MemberText(face, "ctime"), "2023-11-14 22:13:20");
   EXPECT_TRUE(FindMember(face, "thumbnail") && MemberText(face, "thumbnail").empty());
 }
+
+VANTOREL_ON_EVERY_STORE(LibraryEndpointsTest);
+INSTANTIATE_TEST_SUITE_P(Store, SqliteLibraryFileTest, ::testing::Values(StoreKind::Sqlite), StoreKindName);
 
 }  // namespace
 }  // namespace vantorel::service

@@ -67,8 +67,10 @@ std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
   return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
 }
 
-RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads) : dataDir_(dataDir) {
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database)
+    : dataDir_(dataDir) {
   ServiceSettings settings;
+  settings.database = database;
   settings.faceThreads = faceThreads;
   settings.port = 0;
   settings.dataDir = dataDir;
@@ -109,6 +111,13 @@ std::vector<std::string> RunningService::LogLines(std::size_t atLeast) const {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+std::string BestUser(const Reply& search) {
+  const Json* users = search.Find({"result", "user_list"});
+  if (!users || !users->is_array() || users->empty()) return "";
+  const Json* score = FindMember(users->front(), "score");
+  return score && score->is_number() && score->get<double>() >= 80 ? MemberText(users->front(), "user_id") : "";
 }
 
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members) {

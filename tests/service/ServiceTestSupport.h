@@ -57,7 +57,8 @@ class RunningService {
  public:
   // Starts on 127.0.0.1 with a free port and the build's face recognition
   // weights; `dataDir` is made when missing. `faceThreads` 0: one per core.
-  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0);
+  // `database`: a PostgreSQL URI, or empty for the data folder's SQLite file.
+  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "");
   ~RunningService();
 
   bool started() const { return service_ != nullptr; }
@@ -94,6 +95,9 @@ class RunningService {
   std::unique_ptr<FaceService> service_;
   std::thread thread_;
 };
+
+// The best user of a search reply scoring at least 80, empty for none.
+std::string BestUser(const Reply& search);
 
 // A JSON request body from member/value pairs, written compactly.
 std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& members);

@@ -6,21 +6,26 @@
 #include <regex>
 
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 
 namespace vantorel::service {
 namespace {
 
 using namespace vantorel::service::testing;
 
-class TokenEndpointTest : public ::testing::Test {
+class TokenEndpointTest : public StoreTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(service.started()) << service.startError(); }
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(service.started()) << service.startError();
+  }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path() + "/data"};
+  RunningService service{folder.path() + "/data", 0, database.uri()};
 };
 
-TEST_F(TokenEndpointTest, GivesTheKnownClientAFreshTokenWithMembersInOrder) {
+TEST_P(TokenEndpointTest, GivesTheKnownClientAFreshTokenWithMembersInOrder) {
   Client client = service.NewClient();
   const Reply first = client.Get(service.TokenQuery());
   ASSERT_EQ(first.status, 200);
@@ -35,7 +40,7 @@ TEST_F(TokenEndpointTest, GivesTheKnownClientAFreshTokenWithMembersInOrder) {
   EXPECT_NE(firstMatch[1].str(), secondMatch[1].str());
 }
 
-TEST_F(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
+TEST_P(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
   const std::string form = service.TokenQuery().substr(service.TokenQuery().find('?') + 1);
   const Reply reply = service.NewClient().Post("/oauth/2.0/token", form, "application/x-www-form-urlencoded");
   ASSERT_EQ(reply.status, 200);
@@ -43,7 +48,7 @@ TEST_F(TokenEndpointTest, AcceptsTheParametersAsAPostedForm) {
   EXPECT_EQ(MemberText(*reply.json, "access_token").size(), 64u);
 }
 
-TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
+TEST_P(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
   const ClientPair listed = service.ListedClient();
   const std::string id = listed.id, secret = listed.secret;
   const struct {
@@ -72,14 +77,14 @@ TEST_F(TokenEndpointTest, RefusesUnknownClientsAndOtherGrants) {
   }
 }
 
-TEST_F(TokenEndpointTest, UnknownPathsGetA404WithAJsonBody) {
+TEST_P(TokenEndpointTest, UnknownPathsGetA404WithAJsonBody) {
   const Reply reply = service.NewClient().Get("/rest/2.0/face/v3/nothing");
   EXPECT_EQ(reply.status, 404);
   ASSERT_TRUE(reply.json);
   EXPECT_EQ(MemberText(*reply.json, "error"), "not_found");
 }
 
-TEST_F(TokenEndpointTest, LogsEachRequestWithoutTokensOrSecrets) {
+TEST_P(TokenEndpointTest, LogsEachRequestWithoutTokensOrSecrets) {
   const std::string token = service.AccessToken();
   ASSERT_FALSE(token.empty());
   service.NewClient().Post(kSearchPath + token, "{}");
@@ -102,7 +107,7 @@ std::string TokenFrom(const Reply& reply) {
   return reply.json ? MemberText(*reply.json, "access_token") : "";
 }
 
-TEST_F(TokenEndpointTest, EachInstallationMakesItsOwnPrivateClient) {
+TEST_P(TokenEndpointTest, EachInstallationMakesItsOwnPrivateClient) {
   const ClientPair made = service.ListedClient();
   EXPECT_EQ(made.id.size(), 24u);
   EXPECT_EQ(made.secret.size(), 48u);
@@ -131,7 +136,7 @@ TEST(TokenClientListTest, EveryListedPairAndOnlyThoseGetTokens) {
   EXPECT_EQ(client.Get(TokenQuery({"Tq7mKd2RvB9zLw4NcF6pHs3J", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u"})).status, 401);
 }
 
-TEST_F(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
+TEST_P(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
   Client client = service.NewClient();
   const std::string first = TokenFrom(client.Get(service.TokenQuery()));
   std::string last;
@@ -141,6 +146,8 @@ TEST_F(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
   EXPECT_EQ(service.service().tokens().Check(first, service.Now()), TokenState::Unknown);
   EXPECT_EQ(service.service().tokens().Check(last, service.Now()), TokenState::Valid);
 }
+
+VANTOREL_ON_EVERY_STORE(TokenEndpointTest);
 
 }  // namespace
 }  // namespace vantorel::service
