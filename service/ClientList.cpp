@@ -6,9 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "base/FileReading.h"
 #include "service/Crypto.h"
 
 namespace vantorel::service {
@@ -34,23 +33,13 @@ bool CreatePrivateFile(const std::string& path, const std::string& content, std:
   return true;
 }
 
-std::vector<ClientPair> ReadPairs(std::istream& in) {
-  std::vector<ClientPair> pairs;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    ClientPair pair;
-    if (fields >> pair.id >> pair.secret) pairs.push_back(std::move(pair));
-  }
-  return pairs;
-}
-
 }  // namespace
 
 std::optional<std::vector<ClientPair>> LoadOrCreateClientList(const std::string& dataDir, std::string& error) {
   const std::string path = dataDir + "/" + kClientListFile;
   if (!CreatePrivateFile(path, RandomHex(12) + " " + RandomHex(24) + "\n", error)) return std::nullopt;
-  std::ifstream file(path);
-  const std::vector<ClientPair> pairs = ReadPairs(file);
+  const std::optional<std::string> list = ReadWholeFile(path);
+  const std::vector<ClientPair> pairs = list ? ParseClientPairs(*list) : std::vector<ClientPair>{};
   if (pairs.empty()) {
     error = path + " lists no client (one \"ID SECRET\" per line)";
     return std::nullopt;

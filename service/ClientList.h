@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/ClientPairs.h"
 #include "base/DataFolder.h"
 
 namespace vantorel::service {
 
 inline constexpr const char* kClientListFile = kClientListFileName;
 
-struct ClientPair {
-  std::string id;
-  std::string secret;
-};
+using vantorel::ClientPair;
 
 // The pairs of `dataDir`'s client list, made first when there is none;
 // nothing (and `error` says why) when it cannot be read or made, or holds no pair.

@@ -1,8 +1,8 @@
 #include "face/ClientCredentials.h"
 
-#include <fstream>
-
+#include "base/ClientPairs.h"
 #include "base/DataFolder.h"
+#include "base/FileReading.h"
 #include "face/FaceServiceConfig.h"
 #include "platform/http/TlsTrust.h"
 
@@ -10,9 +10,9 @@ namespace vantorel {
 
 ClientCredentials CredentialsFor(const Text& serviceAddress) {
   if (http::IsLoopbackUrl(serviceAddress)) {
-    std::ifstream list(http::LocalServiceFilePath(kClientListFileName));
-    ClientCredentials listed;
-    if (list >> listed.id >> listed.secret) return listed;
+    const std::optional<std::string> list = ReadWholeFile(http::LocalServiceFilePath(kClientListFileName));
+    const std::vector<ClientPair> pairs = list ? ParseClientPairs(*list) : std::vector<ClientPair>{};
+    if (!pairs.empty()) return {pairs.front().id, pairs.front().secret};
   }
   return {kFaceClientId, kFaceClientSecret};
 }

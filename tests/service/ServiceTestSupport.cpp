@@ -1,8 +1,8 @@
 #include "service/ServiceTestSupport.h"
 
 #include <chrono>
-#include <fstream>
 
+#include "base/FileReading.h"
 #include "service/JsonWriter.h"
 
 namespace vantorel::service::testing {
@@ -57,10 +57,9 @@ Client MakeClient(int port, const std::string& caCertificate) {
 }
 
 ClientPair ListedClient(const std::string& dataDir) {
-  std::ifstream file(dataDir + "/" + kClientListFile);
-  ClientPair client;
-  file >> client.id >> client.secret;
-  return client;
+  const std::optional<std::string> list = ReadWholeFile(dataDir + "/" + kClientListFile);
+  const std::vector<ClientPair> pairs = list ? ParseClientPairs(*list) : std::vector<ClientPair>{};
+  return pairs.empty() ? ClientPair{} : pairs.front();
 }
 
 std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
