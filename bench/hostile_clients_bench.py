@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The local service under hostile and heavy use, on 127.0.0.1 only:
-  bench/hostile_clients_bench.py BUILD_DIR [FACE_PHOTO]
+  bench/hostile_clients_bench.py BUILD_DIR [FACE_PHOTO] [--throughput-only]
 Starts vantorel-service on a free loopback port with a throw-away data folder
 and prints, each from bounded loops:
  1. p99 of a normal search alone, and with 64 slow-header and 64 idle
@@ -8,12 +8,17 @@ and prints, each from bounded loops:
  2. 16 clients searching at once: p50, p99 and errors; 4 clients: searches/s;
  3. the service's memory growth while 8 header floods run at once;
  4. its peak memory with 8 decompression bombs (8192x8192 PNGs of 80 KB) at
-    once, and a normal search's time meanwhile."""
+    once, and a normal search's time meanwhile.
+--throughput-only: only the 4-client rate, with the service's CPU time per
+search. A service that keeps no client list (older builds) is given its pair
+in VANTOREL_CLIENT_PAIR="ID SECRET"."""
 import base64, json, os, socket, ssl, struct, subprocess, sys, tempfile, threading, time, zlib
 
-BUILD = os.path.abspath(sys.argv[1])
+ARGS = [a for a in sys.argv[1:] if a != "--throughput-only"]
+THROUGHPUT_ONLY = len(ARGS) < len(sys.argv) - 1
+BUILD = os.path.abspath(ARGS[0])
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PHOTO = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, ".cache/face-api/samples/sample1.jpg")
+PHOTO = ARGS[1] if len(ARGS) > 1 else os.path.join(ROOT, ".cache/face-api/samples/sample1.jpg")
 
 
 def free_port():
@@ -59,6 +64,11 @@ def post(path, body):
                     b"Content-Length: %d\r\n\r\n%s" % (path.encode(), len(body), body))
 
 
+def service_cpu_seconds():
+    fields = open(f"/proc/{SERVICE.pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def service_memory(field):
     with open(f"/proc/{SERVICE.pid}/status") as status:
         for line in status:
@@ -67,7 +77,9 @@ def service_memory(field):
 
 
 # The client the service made for this data folder at its start.
-CLIENT_ID, CLIENT_SECRET = open(os.path.join(DATA, "clients")).readline().split()
+CLIENTS = os.path.join(DATA, "clients")
+CLIENT_ID, CLIENT_SECRET = (open(CLIENTS).readline() if os.path.exists(CLIENTS)
+                            else os.environ["VANTOREL_CLIENT_PAIR"]).split()
 status, body = exchange(b"GET /oauth/2.0/token?grant_type=client_credentials&client_id=%s&client_secret=%s "
                         b"HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n" %
                         (CLIENT_ID.encode(), CLIENT_SECRET.encode()))
@@ -170,8 +182,15 @@ def png_bomb(side=8192):
             chunk(b"IDAT", rows) + chunk(b"IEND", b""))
 
 
-try:
-    searches(3)
+def throughput():
+    cpu_before = service_cpu_seconds()
+    times, errors = concurrent(4, seconds=15)
+    cpu_per_search = (service_cpu_seconds() - cpu_before) / max(1, len(times))
+    print(f"4 clients: {len(times) / 15:.1f} searches/s, errors {errors}, "
+          f"service CPU {cpu_per_search * 1000:.0f} ms per search")
+
+
+def hostile():
     alone = searches(60)
     holders = Holders(64, 64)
     crowded = searches(60)
@@ -182,8 +201,7 @@ try:
     times, errors = concurrent(16, per_client=6)
     print(f"16 clients: p50 {percentile(times, 50) * 1000:.0f} ms, p99 {percentile(times, 99) * 1000:.0f} ms "
           f"(ratio {percentile(times, 99) / percentile(times, 50):.2f}), errors {errors} of {len(times)}")
-    times, errors = concurrent(4, seconds=15)
-    print(f"4 clients: {len(times) / 15:.1f} searches/s, errors {errors}")
+    throughput()
 
     before = service_memory("VmRSS")
     floods = [threading.Thread(target=flood) for _ in range(8)]
@@ -207,6 +225,14 @@ try:
         t.join()
     print(f"8 decompression bombs ({len(bomb) // 1024} KB bodies): peak memory {service_memory('VmHWM')} MB; "
           f"a search meanwhile {during * 1000:.0f} ms (ok: {ok}) against {usual * 1000:.0f} ms usually")
+
+
+try:
+    searches(3)
+    if THROUGHPUT_ONLY:
+        throughput()
+    else:
+        hostile()
 finally:
     SERVICE.terminate()
     SERVICE.wait()
