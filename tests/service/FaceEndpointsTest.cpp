@@ -49,7 +49,7 @@ class FaceEndpointsTest : public StoreTest {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path(), 0, database.uri()};
+  RunningService service{folder.path(), 0, database.uri(), database.services()};
   int planted = 0;
   Client client = service.NewClient();
   std::string token;
@@ -202,7 +202,7 @@ TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
 TEST_P(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
   const httplib::MultipartFormDataItems form = {{"image", ToBase64(MakeGradientPng(32, 32)), "", ""},
                                                 {"group_id_list", "test", "", ""}};
-  const auto result = client.http->Post((kSearchPath + token).c_str(), form);
+  const auto result = client.Next().Post((kSearchPath + token).c_str(), form);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
   const auto reply = ParseJson(result->body);
@@ -259,7 +259,7 @@ TEST_P(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
 
   // The same without a declared length, in chunks.
   std::size_t sent = 0;
-  const auto result = client.http->Post(
+  const auto result = client.Next().Post(
       (kSearchPath + token).c_str(),
       [&sent](std::size_t, httplib::DataSink& sink) {
         const std::string chunk(1024 * 1024, ' ');
@@ -332,7 +332,7 @@ TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {
   EXPECT_NE(refused.body.find("JPEG, PNG, BMP, GIF, WebP"), std::string::npos) << refused.body;
 }
 
-VANTOREL_ON_EVERY_STORE(FaceEndpointsTest);
+VANTOREL_ON_EVERY_STORE_AND_TWO_SERVICES(FaceEndpointsTest);
 
 }  // namespace
 }  // namespace vantorel::service

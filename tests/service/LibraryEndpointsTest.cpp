@@ -90,7 +90,7 @@ class LibraryEndpointsTest : public StoreTest {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path(), 0, database.uri()};
+  RunningService service{folder.path(), 0, database.uri(), database.services()};
   Client client = service.NewClient();
   std::string token;
   int planted = 0;
@@ -285,7 +285,7 @@ INSERT INTO descriptors VALUES(1, 1, x'00000000');
   EXPECT_TRUE(FindMember(face, "thumbnail") && MemberText(face, "thumbnail").empty());
 }
 
-VANTOREL_ON_EVERY_STORE(LibraryEndpointsTest);
+VANTOREL_ON_EVERY_STORE_AND_TWO_SERVICES(LibraryEndpointsTest);
 INSTANTIATE_TEST_SUITE_P(Store, SqliteLibraryFileTest, ::testing::Values(StoreKind::Sqlite), StoreKindName);
 
 }  // namespace

@@ -77,7 +77,7 @@ std::string WaitForToken(int port, const std::string& caPath) {
   while (std::chrono::steady_clock::now() < deadline) {
     struct stat info{};
     if (::stat(caPath.c_str(), &info) == 0) {
-      const Reply reply = MakeClient(port, caPath).Get(TokenQuery(ListedClient(caPath.substr(0, caPath.rfind('/')))));
+      const Reply reply = MakeClient({port}, caPath).Get(TokenQuery(ListedClient(caPath.substr(0, caPath.rfind('/')))));
       if (reply.json && FindMember(*reply.json, "access_token")) return MemberText(*reply.json, "access_token");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -106,7 +106,7 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
     ServiceProcess process(arguments, log, folder.path() + "/unused");
     firstToken = WaitForToken(port, data + "/ca.pem");
     ASSERT_FALSE(firstToken.empty()) << ReadWholeFile(log).value_or("");
-    Client client = MakeClient(port, data + "/ca.pem");
+    Client client = MakeClient({port}, data + "/ca.pem");
     ASSERT_EQ(client.Post(kAddPath + firstToken, AddBody(picture, "survivor", "活下来")).errorCode(), 0);
     firstCa = ReadWholeFile(data + "/ca.pem");
     process.Kill(SIGKILL);
@@ -121,7 +121,7 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
   const std::string token = WaitForToken(port, data + "/ca.pem");
   ASSERT_FALSE(token.empty()) << ReadWholeFile(log).value_or("");
   EXPECT_EQ(ReadWholeFile(data + "/ca.pem"), firstCa);
-  Client client = MakeClient(port, data + "/ca.pem");
+  Client client = MakeClient({port}, data + "/ca.pem");
   // Tokens are stored too: the one from before the kill still works.
   const Reply found = client.Post(kSearchPath + firstToken, SearchBody(picture));
   ASSERT_EQ(found.errorCode(), 0) << found.body;

@@ -41,18 +41,23 @@ Reply ToReply(const httplib::Result& result) {
 
 }  // namespace
 
-Reply Client::Get(const std::string& pathAndQuery) { return ToReply(http->Get(pathAndQuery.c_str())); }
+httplib::SSLClient& Client::Next() { return *services[turn++ % services.size()]; }
+
+Reply Client::Get(const std::string& pathAndQuery) { return ToReply(Next().Get(pathAndQuery.c_str())); }
 
 Reply Client::Post(const std::string& pathAndQuery, const std::string& body, const std::string& contentType) {
-  return ToReply(http->Post(pathAndQuery.c_str(), body, contentType.c_str()));
+  return ToReply(Next().Post(pathAndQuery.c_str(), body, contentType.c_str()));
 }
 
-Client MakeClient(int port, const std::string& caCertificate) {
-  Client client{std::make_unique<httplib::SSLClient>("127.0.0.1", port)};
-  client.http->set_ca_cert_path(caCertificate.c_str());
-  client.http->enable_server_certificate_verification(true);
-  client.http->set_read_timeout(60, 0);
-  client.http->set_write_timeout(60, 0);
+Client MakeClient(const std::vector<int>& ports, const std::string& caCertificate) {
+  Client client;
+  for (const int port : ports) {
+    auto& http = client.services.emplace_back(std::make_unique<httplib::SSLClient>("127.0.0.1", port));
+    http->set_ca_cert_path(caCertificate.c_str());
+    http->enable_server_certificate_verification(true);
+    http->set_read_timeout(60, 0);
+    http->set_write_timeout(60, 0);
+  }
   return client;
 }
 
@@ -66,7 +71,8 @@ std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
   return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
 }
 
-RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database)
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database,
+                               int services)
     : dataDir_(dataDir) {
   ServiceSettings settings;
   settings.database = database;
@@ -81,18 +87,30 @@ RunningService::RunningService(const std::string& dataDir, std::size_t faceThrea
     std::lock_guard lock(log->mutex);
     log->lines.emplace_back(line);
   };
-  service_ = FaceService::Create(settings, error_, clock, sink);
-  if (service_ && !service_->Bind(error_)) service_.reset();
-  if (service_) thread_ = std::thread([this] { service_->Run(); });
+  // One after the other: the first makes the data folder's files and the
+  // database's schema, the others find them.
+  for (int i = 0; i < services; ++i) {
+    std::unique_ptr<FaceService> service = FaceService::Create(settings, error_, clock, sink);
+    if (!service || !service->Bind(error_)) break;
+    services_.push_back(std::move(service));
+  }
+  if (services_.size() != static_cast<std::size_t>(services)) {
+    services_.clear();
+    return;
+  }
+  for (auto& service : services_) threads_.emplace_back([&service] { service->Run(); });
 }
 
 RunningService::~RunningService() {
-  if (!service_) return;
-  service_->Stop();
-  thread_.join();
+  for (auto& service : services_) service->Stop();
+  for (std::thread& thread : threads_) thread.join();
 }
 
-Client RunningService::NewClient() const { return MakeClient(port(), service_->caCertificatePath()); }
+Client RunningService::NewClient() const {
+  std::vector<int> ports;
+  for (const auto& service : services_) ports.push_back(service->port());
+  return MakeClient(ports, services_.front()->caCertificatePath());
+}
 
 std::string RunningService::AccessToken() {
   const Reply reply = NewClient().Get(TokenQuery());

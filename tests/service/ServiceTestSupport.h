@@ -36,15 +36,21 @@ struct Reply {
 // The text of a string member of `value`, empty when there is none.
 std::string MemberText(const Json& value, std::string_view name);
 
+// A client of one service, or of several sharing one database: then its
+// requests take turns among them, as behind a round-robin balancer.
 struct Client {
-  std::unique_ptr<httplib::SSLClient> http;
+  std::vector<std::unique_ptr<httplib::SSLClient>> services;
+  std::size_t turn = 0;
 
+  // The connection the next request goes through.
+  httplib::SSLClient& Next();
   Reply Get(const std::string& pathAndQuery);
   Reply Post(const std::string& pathAndQuery, const std::string& body,
              const std::string& contentType = "application/json");
 };
 
-Client MakeClient(int port, const std::string& caCertificate);
+// A client of the services on these 127.0.0.1 ports.
+Client MakeClient(const std::vector<int>& ports, const std::string& caCertificate);
 
 // The token query of the built-in client, with `grantType`.
 // The first client the client list in `dataDir` names (see ClientList.h);
@@ -58,13 +64,17 @@ class RunningService {
   // Starts on 127.0.0.1 with a free port and the build's face recognition
   // weights; `dataDir` is made when missing. `faceThreads` 0: one per core.
   // `database`: a PostgreSQL URI, or empty for the data folder's SQLite file.
-  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "");
+  // `services` more than 1 (PostgreSQL only): that many services on the one
+  // database and data folder, which clients take turns among.
+  explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "",
+                          int services = 1);
   ~RunningService();
 
-  bool started() const { return service_ != nullptr; }
+  bool started() const { return !services_.empty(); }
   const std::string& startError() const { return error_; }
-  int port() const { return service_->port(); }
-  FaceService& service() { return *service_; }
+  // The first service's.
+  int port() const { return services_.front()->port(); }
+  FaceService& service() { return *services_.front(); }
 
   Client NewClient() const;
   // The client the service made at its start, and its token query.
@@ -92,8 +102,8 @@ class RunningService {
   };
   std::shared_ptr<Log> log_ = std::make_shared<Log>();
   std::string error_;
-  std::unique_ptr<FaceService> service_;
-  std::thread thread_;
+  std::vector<std::unique_ptr<FaceService>> services_;
+  std::vector<std::thread> threads_;
 };
 
 // The best user of a search reply scoring at least 80, empty for none.

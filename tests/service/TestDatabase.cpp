@@ -41,7 +41,12 @@ bool RunOnServer(const std::string& sql, std::string& error) {
 }  // namespace
 
 std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
-  return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgresql";
+  switch (info.param) {
+    case StoreKind::Sqlite: return "Sqlite";
+    case StoreKind::Postgresql: return "Postgresql";
+    case StoreKind::TwoOnPostgresql: return "TwoOnPostgresql";
+  }
+  return "";
 }
 
 std::string ServerUri(const std::string& database) {
@@ -57,6 +62,7 @@ std::string ServerUri(const std::string& database) {
 
 TestDatabase::TestDatabase(StoreKind kind) {
   if (kind == StoreKind::Sqlite) return;
+  if (kind == StoreKind::TwoOnPostgresql) services_ = 2;
   if (ServerUri("postgres").empty()) {
     unavailable_ = true;
     return;

@@ -8,9 +8,11 @@
 
 namespace vantorel::service::testing {
 
-enum class StoreKind { Sqlite, Postgresql };
+// TwoOnPostgresql: two services share one PostgreSQL database, and every
+// client's requests take turns between them.
+enum class StoreKind { Sqlite, Postgresql, TwoOnPostgresql };
 
-// "Sqlite" or "Postgresql", to name the instances of a test.
+// "Sqlite", "Postgresql" or "TwoOnPostgresql", to name the instances of a test.
 std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info);
 
 // libpq's URI of `database` on the server the PG* variables name; empty
@@ -30,12 +32,15 @@ class TestDatabase {
   const std::string& error() const { return error_; }
   // The database's URI; empty for SQLite.
   const std::string& uri() const { return uri_; }
+  // How many services share it.
+  int services() const { return services_; }
 
  private:
   bool unavailable_ = false;
   std::string name_;
   std::string uri_;
   std::string error_;
+  int services_ = 1;
 };
 
 // Parameterised by the store, with the database made before the service:
@@ -50,6 +55,15 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   INSTANTIATE_TEST_SUITE_P(Stores, Fixture,                                                               \
                            ::testing::Values(::vantorel::service::testing::StoreKind::Sqlite,              \
                                              ::vantorel::service::testing::StoreKind::Postgresql),         \
+                           ::vantorel::service::testing::StoreKindName)
+
+// The endpoint tests: besides each store, two services on one PostgreSQL
+// database, as behind a balancer, must answer as one service does.
+#define VANTOREL_ON_EVERY_STORE_AND_TWO_SERVICES(Fixture)                                                 \
+  INSTANTIATE_TEST_SUITE_P(Stores, Fixture,                                                               \
+                           ::testing::Values(::vantorel::service::testing::StoreKind::Sqlite,              \
+                                             ::vantorel::service::testing::StoreKind::Postgresql,          \
+                                             ::vantorel::service::testing::StoreKind::TwoOnPostgresql),    \
                            ::vantorel::service::testing::StoreKindName)
 
 }  // namespace vantorel::service::testing

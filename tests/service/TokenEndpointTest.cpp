@@ -22,7 +22,7 @@ class TokenEndpointTest : public StoreTest {
   }
 
   TemporaryDirectory folder;
-  RunningService service{folder.path() + "/data", 0, database.uri()};
+  RunningService service{folder.path() + "/data", 0, database.uri(), database.services()};
 };
 
 TEST_P(TokenEndpointTest, GivesTheKnownClientAFreshTokenWithMembersInOrder) {
@@ -147,7 +147,7 @@ TEST_P(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
   EXPECT_EQ(service.service().tokens().Check(last, service.Now()), TokenState::Valid);
 }
 
-VANTOREL_ON_EVERY_STORE(TokenEndpointTest);
+VANTOREL_ON_EVERY_STORE_AND_TWO_SERVICES(TokenEndpointTest);
 
 }  // namespace
 }  // namespace vantorel::service
