@@ -15,6 +15,7 @@
 
 #include "base/FileReading.h"
 #include "service/ServiceTestSupport.h"
+#include "service/TestDatabase.h"
 #include "support/TestPictures.h"
 
 namespace vantorel::service {
@@ -94,11 +95,16 @@ std::string SearchBody(const Bytes& picture) {
   return JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"}, {"group_id_list", "test"}});
 }
 
-TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
+// Killed with SIGKILL right after a registration's reply, on either store:
+// what was acknowledged is there after the restart.
+class ServiceProcessKill : public StoreTest {};
+
+TEST_P(ServiceProcessKill, KeepsFacesAndCertificatesAcrossAKill) {
   TemporaryDirectory folder;
   const std::string data = folder.path() + "/data", log = folder.path() + "/service.log";
   const int port = FreePort();
-  const std::vector<std::string> arguments{"--listen", "127.0.0.1:" + std::to_string(port), "--data", data};
+  std::vector<std::string> arguments{"--listen", "127.0.0.1:" + std::to_string(port), "--data", data};
+  if (!database.uri().empty()) arguments.insert(arguments.end(), {"--database", database.uri()});
   const Bytes picture = FacePicture(0);
   std::optional<std::string> firstCa;
   std::string firstToken;
@@ -135,6 +141,8 @@ TEST(ServiceProcess, KeepsFacesAndCertificatesAcrossAKill) {
   EXPECT_EQ(logText.find(token), std::string::npos);
   EXPECT_EQ(logText.find(firstToken), std::string::npos);
 }
+
+VANTOREL_ON_EVERY_STORE(ServiceProcessKill);
 
 TEST(ServiceProcess, KeepsItsDataUnderXdgDataHomeByDefault) {
   TemporaryDirectory folder;
