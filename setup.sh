@@ -34,11 +34,15 @@ install_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-configure_and_build() {  # build-dir, extra cmake arguments...
+configure() {  # build-dir, extra cmake arguments...
   local dir=$1; shift
   "$ROOT/scripts/fetch-face-models.sh" "$ROOT/.cache/face-api"
   cmake -S "$ROOT" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+configure_and_build() {  # build-dir, extra cmake arguments...
+  configure "$@"
+  cmake --build "$1" --parallel "$(nproc)"
 }
 
 run_tests() {  # build-dir
@@ -48,7 +52,9 @@ run_tests() {  # build-dir
 case "${1:-}" in
   run)
     install_packages
-    configure_and_build "$ROOT/build"
+    # Only the programs; the tests, benchmarks and fuzzers are the test command's.
+    configure "$ROOT/build"
+    cmake --build "$ROOT/build" --parallel "$(nproc)" --target vantorel vantorel-service vantorel-import
     exec "$ROOT/scripts/run-app.sh" "$ROOT/build"
     ;;
   test)

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include "face/Base64.h"
+#include "base/Base64.h"
 
 namespace {
 

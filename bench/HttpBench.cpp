@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net/HttpSession.h"
-#include "support/RecordingServer.h"
+#include "tests/support/RecordingServer.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <random>
 
-#include "service/Database.h"
-#include "service/ServiceTestSupport.h"
-#include "support/TestPictures.h"
+#include "service/store/sqlite/Database.h"
+#include "base/Base64.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ struct Library : FilledFolder {
   Library() {
     // A user of the empty group, so that a search there describes the face
     // and finds one user: the cost of a search without the crowd.
-    service.NewClient().Post(kAddPath + token, JsonBody({{"image", ToBase64(FacePicture(0))}, {"image_type", "BASE64"},
+    service.NewClient().Post(kAddPath + token, JsonBody({{"image", EncodeBase64(FacePicture(0))}, {"image_type", "BASE64"},
                                                          {"group_id", "empty"}, {"user_id", "one"}}));
   }
 
@@ -101,7 +102,7 @@ Library& Shared() {
 // user; the difference is what 100,000 faces add.
 void BM_SearchGroupOf(benchmark::State& state) {
   Library& library = Shared();
-  const std::string body = JsonBody({{"image", ToBase64(FacePicture(1))}, {"image_type", "BASE64"},
+  const std::string body = JsonBody({{"image", EncodeBase64(FacePicture(1))}, {"image_type", "BASE64"},
                                      {"group_id_list", state.range(0) ? "crowd" : "empty"}});
   for (auto _ : state) {
     const Reply reply = library.client.Post(kSearchPath + library.token, body);

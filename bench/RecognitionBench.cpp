@@ -9,7 +9,7 @@
 #include "service/recognition/DescriptorSearch.h"
 #include "service/recognition/FaceAligner.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
-#include "support/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {

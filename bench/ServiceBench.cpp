@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "base/PictureDecoder.h"
-#include "face/Base64.h"
+#include "base/Base64.h"
 #include "face/FaceServiceClient.h"
 #include "face/RequestTemplates.h"
-#include "service/ServiceTestSupport.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Setup {
   std::string bodyFile = folder.path() + "/body.json";
 
   Setup() {
-    service.NewClient().Post(kAddPath + token, JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"},
+    service.NewClient().Post(kAddPath + token, JsonBody({{"image", EncodeBase64(picture)}, {"image_type", "BASE64"},
                                                          {"group_id", "test"}, {"user_id", "bench"}}));
     std::ofstream(bodyFile, std::ios::binary) << body;
   }

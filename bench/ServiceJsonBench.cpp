@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "service/JsonReader.h"
-#include "service/LibraryReply.h"
+#include "service/endpoints/JsonReader.h"
+#include "service/endpoints/LibraryReply.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <map>
 #include <random>
 
-#include "service/DescriptorIndex.h"
-#include "service/FaceLibrary.h"
-#include "service/PgFaceStore.h"
-#include "service/SqliteFaceStore.h"
-#include "service/TestDatabase.h"
-#include "support/TestEnvironment.h"
+#include "service/library/DescriptorIndex.h"
+#include "service/library/FaceLibrary.h"
+#include "service/store/postgresql/PgFaceStore.h"
+#include "service/store/sqlite/SqliteFaceStore.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "base/FileReading.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
-#include "support/LabelledPairs.h"
+#include "tests/support/LabelledPairs.h"
 
 namespace vantorel::service {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "service/FaceRequest.h"
-#include "service/JsonReader.h"
-#include "service/JsonWriter.h"
+#include "service/endpoints/FaceRequest.h"
+#include "service/endpoints/JsonReader.h"
+#include "service/endpoints/JsonWriter.h"
 
 using namespace vantorel::service;
 

@@ -3,7 +3,7 @@
 #include "face/ClientCredentials.h"
 
 #include "base/TextOps.h"
-#include "face/Base64.h"
+#include "base/Base64.h"
 #include "face/FaceServiceConfig.h"
 #include "face/RequestTemplates.h"
 #include "json/JsonDocument.h"

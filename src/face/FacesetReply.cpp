@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "face/Base64.h"
+#include "base/Base64.h"
 #include "json/JsonDocument.h"
 
 namespace vantorel {

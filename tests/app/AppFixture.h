@@ -12,7 +12,7 @@
 #include "app/Application.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/ui/Toolkit.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "face/Base64.h"
-#include "support/TestPictures.h"
+#include "base/Base64.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 namespace {

@@ -3,9 +3,9 @@
 // and an application that talks to it with a token, registering and
 // searching through pages 2 and 1 as a user would.
 #include "AppFixture.h"
-#include "service/ServiceTestSupport.h"
-#include "support/TestEnvironment.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 

@@ -3,8 +3,8 @@
 // the sample photos and pictures made here.
 #include "LocalService.h"
 #include "base/TextOps.h"
-#include "service/ServiceTestSupport.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingServer.h"
+#include "tests/support/RecordingServer.h"
 
 namespace vantorel {
 

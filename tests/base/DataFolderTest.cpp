@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "base/PictureDecoder.h"
 #include "base/PictureFormats.h"
-#include "support/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "face/Base64.h"
+#include "base/Base64.h"
 #include "face/FaceServiceClient.h"
 #include "platform/codepage/CodePage.h"
-#include "support/RecordingServer.h"
+#include "tests/support/RecordingServer.h"
 
 namespace vantorel {
 namespace {

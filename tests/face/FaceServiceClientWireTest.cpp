@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "platform/codepage/CodePage.h"
-#include "support/RecordingServer.h"
-#include "support/TestCertificateAuthority.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/RecordingServer.h"
+#include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 namespace {

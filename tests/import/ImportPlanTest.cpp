@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage/CodePage.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 namespace {

@@ -10,7 +10,7 @@
 #include "import/ImportConsole.h"
 #include "import/ImportProgress.h"
 #include "platform/codepage/CodePage.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 namespace {

@@ -17,9 +17,9 @@
 #include "face/FaceServiceClient.h"
 #include "import/FaceImporter.h"
 #include "platform/codepage/CodePage.h"
-#include "service/ServiceTestSupport.h"
-#include "support/LabelledPairs.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/LabelledPairs.h"
+#include "tests/support/TestPictures.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/HttpSession.h"
-#include "support/RecordingServer.h"
+#include "tests/support/RecordingServer.h"
 
 namespace vantorel {
 namespace {

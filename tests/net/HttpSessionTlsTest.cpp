@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "net/HttpSession.h"
-#include "support/RecordingServer.h"
-#include "support/TestCertificateAuthority.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/RecordingServer.h"
+#include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/ResponseHeadersForTest.h"
+#include "tests/net/ResponseHeadersForTest.h"
 
 namespace vantorel {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/CookieText.h"
-#include "net/ResponseHeadersForTest.h"
+#include "tests/net/ResponseHeadersForTest.h"
 
 namespace vantorel {
 namespace {

@@ -2,7 +2,7 @@
 // whatever pieces it comes in.
 #include <gtest/gtest.h>
 
-#include "service/PgCopyReader.h"
+#include "service/store/postgresql/PgCopyReader.h"
 
 namespace vantorel::service {
 namespace {

@@ -9,8 +9,8 @@
 #include <openssl/x509v3.h>
 
 #include "base/FileReading.h"
-#include "service/Certificates.h"
-#include "service/ServiceTestSupport.h"
+#include "service/security/Certificates.h"
+#include "tests/service/ServiceTestSupport.h"
 
 namespace vantorel::service {
 namespace {

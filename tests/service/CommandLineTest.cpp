@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "service/CommandLine.h"
+#include "service/program/CommandLine.h"
 
 namespace vantorel::service {
 namespace {

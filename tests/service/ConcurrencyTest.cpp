@@ -6,8 +6,9 @@
 #include <atomic>
 #include <thread>
 
-#include "service/ServiceTestSupport.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "base/Base64.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -31,11 +32,11 @@ long long CountRows(const std::string& database, const char* sql) {
 }
 
 std::string AddBody(const Bytes& picture, const std::string& user) {
-  return JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"}, {"group_id", "crowd"}, {"user_id", user}});
+  return JsonBody({{"image", EncodeBase64(picture)}, {"image_type", "BASE64"}, {"group_id", "crowd"}, {"user_id", user}});
 }
 
 std::string SearchBody(const Bytes& picture) {
-  return JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"}, {"group_id_list", "crowd"}});
+  return JsonBody({{"image", EncodeBase64(picture)}, {"image_type", "BASE64"}, {"group_id_list", "crowd"}});
 }
 
 Bytes PictureOf(int client, int user) {

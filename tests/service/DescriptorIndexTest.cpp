@@ -6,14 +6,14 @@
 #include <optional>
 #include <thread>
 
-#include "service/DescriptorIndex.h"
-#include "service/DistanceScorer.h"
-#include "service/FaceLibrary.h"
-#include "service/LibraryManager.h"
-#include "service/PgFaceStore.h"
-#include "service/SqliteFaceStore.h"
-#include "service/TestDatabase.h"
-#include "support/TestEnvironment.h"
+#include "service/library/DescriptorIndex.h"
+#include "tests/service/DistanceScorer.h"
+#include "service/library/FaceLibrary.h"
+#include "service/library/LibraryManager.h"
+#include "service/store/postgresql/PgFaceStore.h"
+#include "service/store/sqlite/SqliteFaceStore.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel::service {
 namespace {

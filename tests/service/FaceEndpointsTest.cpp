@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "service/FaceLibrary.h"
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
-#include "support/TestPictures.h"
+#include "service/library/FaceLibrary.h"
+#include "base/Base64.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -23,7 +24,7 @@ class FaceEndpointsTest : public StoreTest {
 
   Reply Add(const Bytes& picture, const std::string& group, const std::string& user, const std::string& info = "",
             const std::string& quality = "LOW") {
-    return client.Post(kAddPath + token, JsonBody({{"image", ToBase64(picture)},
+    return client.Post(kAddPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                    {"image_type", "BASE64"},
                                                    {"group_id", group},
                                                    {"user_id", user},
@@ -33,7 +34,7 @@ class FaceEndpointsTest : public StoreTest {
   }
 
   Reply Search(const Bytes& picture, const std::string& groups, const std::string& maxUsers = "1") {
-    return client.Post(kSearchPath + token, JsonBody({{"image", ToBase64(picture)},
+    return client.Post(kSearchPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                       {"image_type", "BASE64"},
                                                       {"group_id_list", groups},
                                                       {"face_type", "LIVE"},
@@ -137,8 +138,8 @@ TEST_P(FaceEndpointsTest, LaterRegistrationUpdatesUserInformation) {
 TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
   const Bytes face = FacePicture(5);
   ASSERT_EQ(Add(face, "test", "known").errorCode(), 0);
-  const std::string goodImage = ToBase64(face);
-  const std::string blurred = ToBase64(AlteredFacePicture(5, "-blur 0x2"));
+  const std::string goodImage = EncodeBase64(face);
+  const std::string blurred = EncodeBase64(AlteredFacePicture(5, "-blur 0x2"));
   const struct {
     const char* name;
     std::string path;
@@ -156,20 +157,20 @@ TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
       {"bad group list", kSearchPath + token,
        JsonBody({{"image", goodImage}, {"image_type", "BASE64"}, {"group_id_list", "test;girl"}}), 222002},
       {"no face in a JPEG", kSearchPath + token,
-       JsonBody({{"image", ToBase64(MakeGradientJpeg(64, 64))}, {"image_type", "BASE64"}, {"group_id_list", "test"}}),
+       JsonBody({{"image", EncodeBase64(MakeGradientJpeg(64, 64))}, {"image_type", "BASE64"}, {"group_id_list", "test"}}),
        222202},
       {"no face in a PNG", kAddPath + token,
-       JsonBody({{"image", ToBase64(MakeGradientPng(64, 64))}, {"image_type", "BASE64"}, {"group_id", "g"},
+       JsonBody({{"image", EncodeBase64(MakeGradientPng(64, 64))}, {"image_type", "BASE64"}, {"group_id", "g"},
                  {"user_id", "u"}}),
        222202},
       {"bad Base64", kSearchPath + token,
        JsonBody({{"image", goodImage + "="}, {"image_type", "BASE64"}, {"group_id_list", "test"}}), 222203},
       {"first half of a JPEG", kAddPath + token,
-       JsonBody({{"image", ToBase64(Bytes(face.begin(), face.begin() + face.size() / 2))}, {"image_type", "BASE64"},
+       JsonBody({{"image", EncodeBase64(Bytes(face.begin(), face.begin() + face.size() / 2))}, {"image_type", "BASE64"},
                  {"group_id", "g"}, {"user_id", "u"}}),
        222203},
       {"not a picture", kAddPath + token,
-       JsonBody({{"image", ToBase64({'G', 'I', 'F', '8', '9', 'a'})}, {"image_type", "BASE64"}, {"group_id", "g"}, {"user_id", "u"}}),
+       JsonBody({{"image", EncodeBase64({'G', 'I', 'F', '8', '9', 'a'})}, {"image_type", "BASE64"}, {"group_id", "g"}, {"user_id", "u"}}),
        222203},
       {"no users in the groups", kSearchPath + token,
        JsonBody({{"image", goodImage}, {"image_type", "BASE64"}, {"group_id_list", "girl,nobody"}}), 222207},
@@ -200,7 +201,7 @@ TEST_P(FaceEndpointsTest, AnswersEachFaultWithItsErrorCode) {
 }
 
 TEST_P(FaceEndpointsTest, AMultipartFormIsNoJsonBody) {
-  const httplib::MultipartFormDataItems form = {{"image", ToBase64(MakeGradientPng(32, 32)), "", ""},
+  const httplib::MultipartFormDataItems form = {{"image", EncodeBase64(MakeGradientPng(32, 32)), "", ""},
                                                 {"group_id_list", "test", "", ""}};
   const auto result = client.Next().Post((kSearchPath + token).c_str(), form);
   ASSERT_TRUE(result);
@@ -225,9 +226,9 @@ TEST_P(FaceEndpointsTest, ExpiredTokensAreToldApartFromUnknownOnes) {
 // The twenty faces are planted: a user's limit counts stored faces however
 // they came, and describing twenty pictures would take long.
 TEST_P(FaceEndpointsTest, AUserHoldsAtMostTwentyFaces) {
-  for (int face = 0; face < kMaxFacesPerUser; ++face) {
+  for (std::size_t face = 0; face < kMaxFacesPerUser; ++face) {
     Descriptor descriptor(128, 0.0f);
-    descriptor[static_cast<std::size_t>(face)] = 1.0f;
+    descriptor[face] = 1.0f;
     ASSERT_EQ(Plant("test", "busy", descriptor), AddOutcome::Added) << face;
   }
   const Reply full = Add(FacePicture(6), "test", "busy");
@@ -280,7 +281,7 @@ TEST_P(FaceEndpointsTest, BodiesOverTenMegabytesAreRefused) {
 
 TEST_P(FaceEndpointsTest, UnderstandsTheClientsTemplateInTheChineseCodePage) {
   const Bytes picture = FacePicture(7);
-  const std::string body = "{\r\n    \"image\": \"" + ToBase64(picture) +
+  const std::string body = "{\r\n    \"image\": \"" + EncodeBase64(picture) +
                            "\",\r\n    \"image_type\": \"BASE64\",\r\n    \"group_id\": \"test\",\r\n"
                            "    \"user_id\": \"gbk\",\r\n    \"user_info\": \"\xD5\xC5\xC8\xFD\",\r\n"
                            "    \"quality_control\": \"LOW\",\r\n    \"liveness_control\": \"NONE\"\r\n}";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "service/DistanceScorer.h"
-#include "service/FaceMatching.h"
+#include "tests/service/DistanceScorer.h"
+#include "service/library/FaceMatching.h"
 
 namespace vantorel::service {
 namespace {
@@ -36,7 +36,7 @@ TEST(RankUsers, EachUserCountsWithTheirClosestFaceBestFirst) {
 
 TEST(RankUsers, UsersWithAFullSetOfFacesDoNotHideTheOthers) {
   std::vector<std::pair<std::size_t, float>> places;
-  for (int face = 0; face < kMaxFacesPerUser; ++face) {
+  for (std::size_t face = 0; face < kMaxFacesPerUser; ++face) {
     places.emplace_back(0, static_cast<float>(face) / 100);
     places.emplace_back(1, 10 + static_cast<float>(face) / 100);
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "service/FaceRequest.h"
-#include "service/ServiceTestSupport.h"
+#include "service/endpoints/FaceRequest.h"
+#include "tests/service/ServiceTestSupport.h"
 
 namespace vantorel::service {
 namespace {

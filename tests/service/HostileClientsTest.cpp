@@ -11,8 +11,8 @@
 #include <future>
 #include <vector>
 
-#include "service/RawTlsClient.h"
-#include "service/ServiceTestSupport.h"
+#include "tests/service/RawTlsClient.h"
+#include "tests/service/ServiceTestSupport.h"
 
 namespace vantorel::service {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "service/JsonReader.h"
-#include "service/JsonWriter.h"
+#include "service/endpoints/JsonReader.h"
+#include "service/endpoints/JsonWriter.h"
 
 namespace vantorel::service {
 namespace {

@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
-#include "support/TestPictures.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "base/Base64.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -77,7 +78,7 @@ std::string Described(RunningService& service, const Bytes& searched) {
     }
   }
   const Reply found = service.NewClient().Post(
-      kSearchPath + token, JsonBody({{"image", ToBase64(searched)}, {"image_type", "BASE64"},
+      kSearchPath + token, JsonBody({{"image", EncodeBase64(searched)}, {"image_type", "BASE64"},
                                      {"group_id_list", "staff"}, {"quality_control", "LOW"}}));
   return described + "search: " +
          (found.errorCode() == 0 ? MemberText(Items(found, "user_list").at(0), "user_id")
@@ -95,7 +96,7 @@ TEST(LibraryCopyTest, ACopiedLibraryServesTheSameOnPostgresql) {
     ASSERT_TRUE(service.started()) << service.startError();
     const std::string token = service.AccessToken();
     const auto add = [&](int person, const std::string& group, const std::string& user) {
-      return service.NewClient().Post(kAddPath + token, JsonBody({{"image", ToBase64(FacePicture(person))},
+      return service.NewClient().Post(kAddPath + token, JsonBody({{"image", EncodeBase64(FacePicture(person))},
                                                                    {"image_type", "BASE64"},
                                                                    {"group_id", group},
                                                                    {"user_id", user},

@@ -10,12 +10,12 @@
 
 #include "base/FileReading.h"
 #include "base/PictureDecoder.h"
-#include "service/Base64Decoder.h"
-#include "service/Database.h"
-#include "service/FaceLibrary.h"
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
-#include "support/TestPictures.h"
+#include "base/Base64.h"
+#include "service/store/sqlite/Database.h"
+#include "service/library/FaceLibrary.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -56,7 +56,7 @@ class LibraryEndpointsTest : public StoreTest {
   }
 
   Reply Add(const Bytes& picture, const std::string& group, const std::string& user, const std::string& info = "") {
-    return client.Post(kAddPath + token, JsonBody({{"image", ToBase64(picture)},
+    return client.Post(kAddPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                    {"image_type", "BASE64"},
                                                    {"group_id", group},
                                                    {"user_id", user},
@@ -67,7 +67,7 @@ class LibraryEndpointsTest : public StoreTest {
   // The best user a search of `groups` finds for `picture` with a score of
   // 80 or more; empty when none.
   std::string Found(const Bytes& picture, const std::string& groups) {
-    const Reply reply = client.Post(kSearchPath + token, JsonBody({{"image", ToBase64(picture)},
+    const Reply reply = client.Post(kSearchPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                                    {"image_type", "BASE64"},
                                                                    {"group_id_list", groups},
                                                                    {"quality_control", "LOW"}}));
@@ -175,7 +175,7 @@ TEST_P(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWi
   const std::string ctime = MemberText((*faces)[1], "ctime");
   EXPECT_EQ(ctime.size(), 19u) << ctime;  // YYYY-MM-DD HH:MM:SS
   EXPECT_EQ(ctime.substr(0, 2), "20");
-  const auto thumbnail = DecodeBase64(MemberText((*faces)[1], "thumbnail"));
+  const auto thumbnail = DecodeBase64Strict(MemberText((*faces)[1], "thumbnail"));
   ASSERT_TRUE(thumbnail);
   const auto picture = DecodePicture(*thumbnail);
   ASSERT_TRUE(picture);
@@ -232,7 +232,7 @@ TEST_P(SqliteLibraryFileTest, DeletionLeavesNoCopyOfTheDescriptorOrThumbnailInTh
   Plant("g", "goes", deleted);
   ASSERT_EQ(Add(FacePicture(6), "g", "goes").errorCode(), 0);
   const Reply faces = Call("face/getlist", {{"group_id", "g"}, {"user_id", "goes"}});
-  const auto thumbnail = DecodeBase64(MemberText(faces.json.value().at("result").at("face_list").at(1), "thumbnail"));
+  const auto thumbnail = DecodeBase64Strict(MemberText(faces.json.value().at("result").at("face_list").at(1), "thumbnail"));
   ASSERT_TRUE(thumbnail && thumbnail->size() > 1000);
   const std::string deletedBytes(reinterpret_cast<const char*>(deleted.data()), deleted.size() * sizeof(float));
   const std::string keptBytes(reinterpret_cast<const char*>(kept.data()), kept.size() * sizeof(float));

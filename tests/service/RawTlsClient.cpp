@@ -1,4 +1,4 @@
-#include "service/RawTlsClient.h"
+#include "tests/service/RawTlsClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "service/FaceReply.h"
-#include "service/LibraryReply.h"
-#include "service/ServiceRoutes.h"
+#include "service/endpoints/FaceReply.h"
+#include "service/endpoints/LibraryReply.h"
+#include "service/endpoints/ServiceRoutes.h"
 
 namespace vantorel::service {
 namespace {

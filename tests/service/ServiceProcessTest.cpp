@@ -14,9 +14,10 @@
 #include <thread>
 
 #include "base/FileReading.h"
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
-#include "support/TestPictures.h"
+#include "base/Base64.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -87,12 +88,12 @@ std::string WaitForToken(int port, const std::string& caPath) {
 }
 
 std::string AddBody(const Bytes& picture, const std::string& user, const std::string& info) {
-  return JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"}, {"group_id", "test"}, {"user_id", user},
+  return JsonBody({{"image", EncodeBase64(picture)}, {"image_type", "BASE64"}, {"group_id", "test"}, {"user_id", user},
                    {"user_info", info}});
 }
 
 std::string SearchBody(const Bytes& picture) {
-  return JsonBody({{"image", ToBase64(picture)}, {"image_type", "BASE64"}, {"group_id_list", "test"}});
+  return JsonBody({{"image", EncodeBase64(picture)}, {"image_type", "BASE64"}, {"group_id_list", "test"}});
 }
 
 // Killed with SIGKILL right after a registration's reply, on either store:

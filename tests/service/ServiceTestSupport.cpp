@@ -1,9 +1,9 @@
-#include "service/ServiceTestSupport.h"
+#include "tests/service/ServiceTestSupport.h"
 
 #include <chrono>
 
 #include "base/FileReading.h"
-#include "service/JsonWriter.h"
+#include "service/endpoints/JsonWriter.h"
 
 namespace vantorel::service::testing {
 
@@ -71,33 +71,55 @@ std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
   return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
 }
 
-RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database,
-                               int services)
-    : dataDir_(dataDir) {
+ServiceSettings RunningService::Settings(std::size_t faceThreads, const std::string& database) const {
   ServiceSettings settings;
   settings.database = database;
   settings.faceThreads = faceThreads;
   settings.port = 0;
-  settings.dataDir = dataDir;
+  settings.dataDir = dataDir_;
   settings.modelDir = VANTOREL_FACE_MODEL_DIR;
-  auto offset = clockOffset_;
-  Clock clock = [offset, system = SystemClock()] { return system() + offset->load(); };
-  auto log = log_;
-  LogSink sink = [log](std::string_view line) {
+  return settings;
+}
+
+Clock RunningService::TestClock() const {
+  return [offset = clockOffset_, system = SystemClock()] { return system() + offset->load(); };
+}
+
+LogSink RunningService::TestLogSink() const {
+  return [log = log_](std::string_view line) {
     std::lock_guard lock(log->mutex);
     log->lines.emplace_back(line);
   };
+}
+
+RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database,
+                               int services)
+    : dataDir_(dataDir) {
+  const ServiceSettings settings = Settings(faceThreads, database);
   // One after the other: the first makes the data folder's files and the
   // database's schema, the others find them.
+  std::vector<std::unique_ptr<FaceService>> made;
   for (int i = 0; i < services; ++i) {
-    std::unique_ptr<FaceService> service = FaceService::Create(settings, error_, clock, sink);
-    if (!service || !service->Bind(error_)) break;
-    services_.push_back(std::move(service));
+    std::unique_ptr<FaceService> service = FaceService::Create(settings, error_, TestClock(), TestLogSink());
+    if (!service) return;
+    made.push_back(std::move(service));
   }
-  if (services_.size() != static_cast<std::size_t>(services)) {
-    services_.clear();
-    return;
-  }
+  Start(std::move(made));
+}
+
+RunningService::RunningService(const std::string& dataDir, ServiceComponents components) : dataDir_(dataDir) {
+  std::unique_ptr<FaceService> service =
+      FaceService::Assemble(Settings(0, ""), std::move(components), error_, TestClock(), TestLogSink());
+  if (!service) return;
+  std::vector<std::unique_ptr<FaceService>> made;
+  made.push_back(std::move(service));
+  Start(std::move(made));
+}
+
+void RunningService::Start(std::vector<std::unique_ptr<FaceService>> services) {
+  for (auto& service : services)
+    if (!service->Bind(error_)) return;
+  services_ = std::move(services);
   for (auto& service : services_) threads_.emplace_back([&service] { service->Run(); });
 }
 

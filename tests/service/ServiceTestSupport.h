@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "service/ClientList.h"
-#include "service/FaceService.h"
-#include "service/JsonReader.h"
-#include "support/TestEnvironment.h"
+#include "service/security/ClientList.h"
+#include "service/program/FaceService.h"
+#include "service/endpoints/JsonReader.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel::service::testing {
 
@@ -68,6 +68,9 @@ class RunningService {
   // database and data folder, which clients take turns among.
   explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "",
                           int services = 1);
+  // One service built from the given parts (a store or a recognizer that
+  // fails on purpose); the data folder's SQLite store when `components` has none.
+  RunningService(const std::string& dataDir, ServiceComponents components);
   ~RunningService();
 
   bool started() const { return !services_.empty(); }
@@ -94,6 +97,11 @@ class RunningService {
   std::vector<std::string> LogLines(std::size_t atLeast = 0) const;
 
  private:
+  ServiceSettings Settings(std::size_t faceThreads, const std::string& database) const;
+  Clock TestClock() const;
+  LogSink TestLogSink() const;
+  void Start(std::vector<std::unique_ptr<FaceService>> services);
+
   std::string dataDir_;
   std::shared_ptr<std::atomic<std::int64_t>> clockOffset_ = std::make_shared<std::atomic<std::int64_t>>(0);
   struct Log {

@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "service/PgConnection.h"
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
-#include "support/TestPictures.h"
+#include "service/store/postgresql/PgConnection.h"
+#include "base/Base64.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/service/TestDatabase.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
 namespace {
@@ -36,7 +37,7 @@ class SharedStoreTest : public ::testing::Test {
   }
 
   static Reply Add(RunningService& service, const std::string& token, const Bytes& picture, const std::string& user) {
-    return service.NewClient().Post(kAddPath + token, JsonBody({{"image", ToBase64(picture)},
+    return service.NewClient().Post(kAddPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                                  {"image_type", "BASE64"},
                                                                  {"group_id", "shared"},
                                                                  {"user_id", user},
@@ -51,7 +52,7 @@ class SharedStoreTest : public ::testing::Test {
 
   // The best user a search of `service` finds for `picture`, empty for none.
   static std::string Found(RunningService& service, const std::string& token, const Bytes& picture) {
-    const Reply reply = service.NewClient().Post(kSearchPath + token, JsonBody({{"image", ToBase64(picture)},
+    const Reply reply = service.NewClient().Post(kSearchPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                                                {"image_type", "BASE64"},
                                                                                {"group_id_list", "shared"},
                                                                                {"quality_control", "LOW"}}));

@@ -1,9 +1,9 @@
-#include "service/TestDatabase.h"
+#include "tests/service/TestDatabase.h"
 
 #include <cstdlib>
 
-#include "service/Crypto.h"
-#include "service/PgConnection.h"
+#include "service/security/Crypto.h"
+#include "service/store/postgresql/PgConnection.h"
 
 namespace vantorel::service::testing {
 namespace {

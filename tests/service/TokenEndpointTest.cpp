@@ -5,8 +5,8 @@
 #include <fstream>
 #include <regex>
 
-#include "service/ServiceTestSupport.h"
-#include "service/TestDatabase.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/service/TestDatabase.h"
 
 namespace vantorel::service {
 namespace {

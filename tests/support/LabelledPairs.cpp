@@ -1,4 +1,4 @@
-#include "support/LabelledPairs.h"
+#include "tests/support/LabelledPairs.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/RecordingServer.h"
+#include "tests/support/RecordingServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/TestCertificateAuthority.h"
+#include "tests/support/TestCertificateAuthority.h"
 
 namespace vantorel::test {
 

@@ -1,4 +1,4 @@
-#include "support/TestCertificateAuthority.h"
+#include "tests/support/TestCertificateAuthority.h"
 
 #include <openssl/pem.h>
 

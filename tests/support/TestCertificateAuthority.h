@@ -8,7 +8,7 @@
 
 #include <openssl/ssl.h>
 
-#include "service/Certificates.h"
+#include "service/security/Certificates.h"
 
 namespace vantorel::test {
 

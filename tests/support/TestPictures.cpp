@@ -1,4 +1,4 @@
-#include "support/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 #include "base/PictureEncoder.h"
 
@@ -11,7 +11,6 @@
 #include <utility>
 
 #include <jpeglib.h>
-#include <openssl/evp.h>
 #include <png.h>
 
 namespace vantorel::test {
@@ -139,12 +138,5 @@ Bytes EncodeJpeg(const RgbPixels& pixels, int quality, JpegScans scans) {
 Bytes MakeGradientPng(int width, int height) { return EncodePng(Gradient(width, height)); }
 
 Bytes MakeGradientJpeg(int width, int height) { return EncodeJpeg(Gradient(width, height)); }
-
-std::string ToBase64(const Bytes& data) {
-  std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(), static_cast<int>(data.size()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 }  // namespace vantorel::test

@@ -51,7 +51,5 @@ Bytes EncodeJpeg(const RgbPixels& pixels, int quality = 90, JpegScans scans = Jp
 Bytes MakeGradientPng(int width, int height);
 Bytes MakeGradientJpeg(int width, int height);
 
-// Standard Base64 with padding.
-std::string ToBase64(const Bytes& data);
 
 }  // namespace vantorel::test

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/http/HttpApi.h"
-#include "support/RecordingServer.h"
-#include "support/TestCertificateAuthority.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/RecordingServer.h"
+#include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel::http {
 namespace {

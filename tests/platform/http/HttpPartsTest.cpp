@@ -8,7 +8,7 @@
 #include "platform/http/ResponseHead.h"
 #include "platform/http/TlsTrust.h"
 #include "platform/http/UrlReading.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace vantorel::http {
 namespace {

@@ -10,7 +10,7 @@
 #include "SampleFaces.h"
 #include "service/recognition/ImageSampling.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
-#include "support/LabelledPairs.h"
+#include "tests/support/LabelledPairs.h"
 
 namespace vantorel::service {
 namespace {

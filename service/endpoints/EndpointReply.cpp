@@ -1,0 +1,36 @@
+#include "service/endpoints/EndpointReply.h"
+
+#include "service/endpoints/FaceReply.h"
+#include "service/endpoints/JsonWriter.h"
+
+namespace vantorel::service {
+
+EndpointReply Failure(ServiceError error, std::string_view message, std::int64_t now) {
+  return {200, ErrorReply(error, message, now), std::to_string(CodeOf(error))};
+}
+
+EndpointReply Failure(ServiceError error, std::int64_t now) { return Failure(error, DefaultMessageOf(error), now); }
+
+EndpointReply StorageFailure(std::string_view message, std::int64_t now) {
+  EndpointReply failure = Failure(ServiceError::Internal, message, now);
+  failure.httpStatus = 500;
+  return failure;
+}
+
+EndpointReply Success(std::string body) { return {200, std::move(body), "0"}; }
+
+EndpointReply ErrorDescriptionReply(int httpStatus, std::string_view error, std::string_view description) {
+  return {httpStatus, WriteJson({{"error", error}, {"error_description", description}}), std::string(error)};
+}
+
+std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, std::int64_t now) {
+  switch (tokens.Check(token, now)) {
+    case TokenState::Valid: return std::nullopt;
+    case TokenState::Expired: return ServiceError::TokenExpired;
+    case TokenState::Unknown: return ServiceError::TokenInvalid;
+    case TokenState::Unreadable: return ServiceError::Internal;
+  }
+  return ServiceError::TokenInvalid;
+}
+
+}  // namespace vantorel::service

@@ -1,0 +1,72 @@
+#include "service/endpoints/FaceEndpoints.h"
+
+#include <optional>
+#include <variant>
+
+#include "base/PictureEncoder.h"
+#include "service/security/Crypto.h"
+#include "service/endpoints/FaceReply.h"
+#include "service/endpoints/FaceRequest.h"
+
+namespace vantorel::service {
+namespace {
+
+// Thumbnails are the upright face the descriptor saw, 150 pixels square:
+// small enough to list many, sharp enough to tell a wrong face.
+constexpr int kThumbnailQuality = 80;
+
+std::optional<ServiceError> FaceProblem(FaceStatus status) {
+  switch (status) {
+    case FaceStatus::Found: return std::nullopt;
+    case FaceStatus::Undecodable: return ServiceError::PictureUndecodable;
+    case FaceStatus::NoFace: return ServiceError::NoFace;
+    case FaceStatus::TooBlurred: return ServiceError::FaceTooBlurred;
+  }
+  return ServiceError::PictureUndecodable;
+}
+
+// Names the picture: the same bytes always get the same token.
+std::string FaceTokenOf(const Bytes& picture) {
+  return Sha256Hex(std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size())).substr(0, 32);
+}
+
+}  // namespace
+
+EndpointReply FaceEndpoints::Search(std::string_view accessToken, std::string_view body) {
+  const std::int64_t now = clock_();
+  if (auto problem = TokenProblem(tokens_, accessToken, now)) return Failure(*problem, now);
+  auto parsed = ParseSearchRequest(body);
+  if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
+  const auto& request = std::get<SearchRequest>(parsed);
+  const FaceDescription face = recognizer_.Describe(request.picture, request.quality);
+  if (auto problem = FaceProblem(face.status)) return Failure(*problem, now);
+  const auto users = index_.Search(request.groups, face.descriptor, recognizer_,
+                                   static_cast<std::size_t>(request.maxUsers));
+  if (users.empty()) return Failure(ServiceError::NoUserInGroups, now);
+  return Success(SearchReply(FaceTokenOf(request.picture), users, now));
+}
+
+EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_view body) {
+  const std::int64_t now = clock_();
+  if (auto problem = TokenProblem(tokens_, accessToken, now)) return Failure(*problem, now);
+  auto parsed = ParseAddUserRequest(body);
+  if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
+  auto& request = std::get<AddUserRequest>(parsed);
+  const FaceDescription face = recognizer_.Describe(request.picture, request.quality);
+  if (auto problem = FaceProblem(face.status)) return Failure(*problem, now);
+  const NewFace newFace{request.groupId,  request.userId, std::move(request.userInfo),
+                        FaceTokenOf(request.picture), face.descriptor, face.location,
+                        now,              EncodeJpeg(face.face, kThumbnailQuality)};
+  const auto isSameFace = [&](const Descriptor& held) {
+    return recognizer_.Distance(held, face.descriptor) < recognizer_.SameFaceDistance();
+  };
+  switch (library_.Add(newFace, isSameFace)) {
+    case AddOutcome::Added: return Success(AddUserReply(newFace.faceToken, face.location, now));
+    case AddOutcome::AlreadyRegistered: return Failure(ServiceError::FaceAlreadyRegistered, now);
+    case AddOutcome::UserFull: return Failure(ServiceError::UserFaceLimit, now);
+    case AddOutcome::StorageFailed: break;
+  }
+  return StorageFailure("the face could not be stored", now);
+}
+
+}  // namespace vantorel::service

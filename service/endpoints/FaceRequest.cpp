@@ -1,0 +1,85 @@
+#include "service/endpoints/FaceRequest.h"
+
+#include <algorithm>
+
+#include "base/Base64.h"
+#include "service/endpoints/RequestReading.h"
+
+namespace vantorel::service {
+namespace {
+
+QualityControl ReadQuality(MemberReader& reader) {
+  const auto name = reader.Optional("quality_control");
+  if (!name || *name == "NONE") return QualityControl::None;
+  if (*name == "LOW") return QualityControl::Low;
+  if (*name == "NORMAL") return QualityControl::Normal;
+  if (*name == "HIGH") return QualityControl::High;
+  reader.Fail(ServiceError::ParameterFormat, "quality_control must be NONE, LOW, NORMAL or HIGH");
+  return QualityControl::None;
+}
+
+std::vector<std::string> SplitGroupList(MemberReader& reader, const std::string& list) {
+  std::vector<std::string> groups;
+  if (list.empty()) return groups;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    std::string group = list.substr(start, comma - start);
+    if (!IsValidId(group))
+      reader.Fail(ServiceError::ParameterFormat,
+                  "group_id_list must be group ids of " + IdRuleText() + ", split by commas");
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(std::move(group));
+    start = comma + 1;
+  }
+  if (groups.size() > kMaxGroupsPerSearch)
+    reader.Fail(ServiceError::ParameterFormat,
+                "group_id_list holds more than " + std::to_string(kMaxGroupsPerSearch) + " groups");
+  return groups;
+}
+
+// Decoded last, so a request that fails anyway does not pay for a large picture.
+Bytes ReadPicture(MemberReader& reader) {
+  const std::string image = reader.Required("image");
+  if (reader.Required("image_type") != "BASE64")
+    reader.Fail(ServiceError::ParameterFormat, "image_type must be BASE64");
+  if (reader.problem()) return {};
+  auto picture = DecodeBase64Strict(image);
+  if (!picture) {
+    reader.Fail(ServiceError::PictureUndecodable, "image is not valid Base64");
+    return {};
+  }
+  return std::move(*picture);
+}
+
+}  // namespace
+
+std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<Json>(parsed));
+  reader.RequireAll({"image", "image_type", "group_id_list"});
+  SearchRequest request;
+  request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
+  request.quality = ReadQuality(reader);
+  request.maxUsers = static_cast<int>(reader.Integer("max_user_num", 1, 1, kMaxUsersPerReply));
+  request.picture = ReadPicture(reader);
+  if (reader.problem()) return *reader.problem();
+  return request;
+}
+
+std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<Json>(parsed));
+  reader.RequireAll({"image", "image_type", "group_id", "user_id"});
+  AddUserRequest request;
+  request.groupId = reader.RequiredId("group_id");
+  request.userId = reader.RequiredId("user_id");
+  request.userInfo = reader.OptionalUserInfo();
+  request.quality = ReadQuality(reader);
+  request.picture = ReadPicture(reader);
+  if (reader.problem()) return *reader.problem();
+  return request;
+}
+
+}  // namespace vantorel::service

@@ -1,0 +1,96 @@
+#include "service/endpoints/RequestReading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Utf8.h"
+#include "service/endpoints/Utf8.h"
+
+namespace vantorel::service {
+
+namespace {
+
+const RequestProblem kNotAnObject{ServiceError::MissingParameter, "request body is not a JSON object"};
+const RequestProblem kNotUtf8{ServiceError::ParameterFormat, "request body text is not UTF-8"};
+
+}  // namespace
+
+std::variant<Json, RequestProblem> ParseRequestBody(std::string_view body) {
+  auto utf8 = BodyToUtf8(body);
+  // Bytes that are no text at all stay a body that is no JSON object.
+  if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : kNotAnObject;
+  auto root = ParseJson(*utf8);
+  if (!root || !root->is_object()) return kNotAnObject;
+  return std::move(*root);
+}
+
+bool IsValidId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxIdLength && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string IdRuleText() { return "1 to " + std::to_string(kMaxIdLength) + " letters, digits or underscores"; }
+
+void MemberReader::RequireAll(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) Required(name);
+}
+
+std::string MemberReader::Required(std::string_view name) {
+  const Json* value = Find(name);
+  if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
+    Fail(ServiceError::MissingParameter, "missing required parameter: " + std::string(name));
+    return {};
+  }
+  return value->get<std::string>();
+}
+
+std::string MemberReader::RequiredId(std::string_view name) {
+  std::string id = Required(name);
+  if (!id.empty() && !IsValidId(id))
+    Fail(ServiceError::ParameterFormat, std::string(name) + " must be " + IdRuleText());
+  return id;
+}
+
+std::optional<std::string> MemberReader::Optional(std::string_view name) {
+  const Json* value = Find(name);
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_string()) {
+    Fail(ServiceError::ParameterFormat, std::string(name) + " must be a string");
+    return std::nullopt;
+  }
+  return value->get<std::string>();
+}
+
+std::optional<std::string> MemberReader::OptionalUserInfo() {
+  std::optional<std::string> info = Optional("user_info");
+  if (info && info->size() > kMaxUserInfoBytes)
+    Fail(ServiceError::ParameterFormat, "user_info must not exceed " + std::to_string(kMaxUserInfoBytes) + " bytes");
+  return info;
+}
+
+long long MemberReader::Integer(std::string_view name, long long absent, long long least, long long most) {
+  const Json* value = Find(name);
+  if (!value || value->is_null()) return absent;
+  double number = NAN;
+  if (value->is_number()) {
+    number = value->get<double>();
+  } else if (value->is_string()) {
+    const std::string& text = value->get_ref<const std::string&>();
+    const bool digits = !text.empty() && text.size() <= 9 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) number = std::stoll(text);
+  }
+  if (!(number >= least && number <= most) || number != std::floor(number)) {
+    Fail(ServiceError::ParameterFormat, std::string(name) + " must be a whole number from " + std::to_string(least) +
+                                            " to " + std::to_string(most));
+    return absent;
+  }
+  return static_cast<long long>(number);
+}
+
+void MemberReader::Fail(ServiceError error, std::string message) {
+  if (!problem_) problem_ = RequestProblem{error, std::move(message)};
+}
+
+}  // namespace vantorel::service

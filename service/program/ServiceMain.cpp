@@ -1,0 +1,95 @@
+// vantorel-service: the local face service.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "service/program/CommandLine.h"
+#include "service/program/FaceService.h"
+#include "service/program/LibraryCopy.h"
+
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// An installed service finds the weights installed beside it
+// (<prefix>/share/vantorel/face-models); a build-folder one those the build named.
+std::string DefaultModelDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path installed = program.parent_path().parent_path() / "share/vantorel/face-models";
+  if (!error && std::filesystem::is_directory(installed, error)) return installed.string();
+  return VANTOREL_FACE_MODEL_DIR;
+}
+
+int Copy(const vantorel::service::CopyRequest& request) {
+  std::string error;
+  const auto counts = vantorel::service::CopyLibrary(request.sqlitePath, request.database, error);
+  if (!counts) {
+    std::fprintf(stderr, "vantorel-service: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("copied %lld groups, %lld users, %lld faces, %lld descriptors, %lld thumbnails\n",
+              static_cast<long long>(counts->groups), static_cast<long long>(counts->users),
+              static_cast<long long>(counts->faces), static_cast<long long>(counts->descriptors),
+              static_cast<long long>(counts->thumbnails));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vantorel::service;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const Environment environment{EnvironmentValue("HOME"), EnvironmentValue("XDG_DATA_HOME")};
+  const CommandLineResult parsed = ParseCommandLine(arguments, environment, DefaultModelDir());
+  if (std::holds_alternative<UsageRequest>(parsed)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (const auto* request = std::get_if<DataDirRequest>(&parsed)) {
+    std::printf("%s\n", request->dataDir.c_str());
+    return 0;
+  }
+  if (const auto* copy = std::get_if<CopyRequest>(&parsed)) return Copy(*copy);
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "vantorel-service: %s\n%s", problem->c_str(), kUsage);
+    return 2;
+  }
+  const auto& settings = std::get<ServiceSettings>(parsed);
+
+  // The worker threads inherit this mask, so only the waiting thread below
+  // sees the stop signals.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  // The face library and the keys are the user's own business.
+  ::umask(077);
+  std::string error;
+  auto service = FaceService::Create(settings, error);
+  if (!service || !service->Bind(error)) {
+    std::fprintf(stderr, "vantorel-service: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "vantorel-service: listening on https://%s:%d, data in %s (trust %s)\n",
+               settings.host.c_str(), service->port(), settings.dataDir.c_str(),
+               service->caCertificatePath().c_str());
+  std::thread server([&service] { service->Run(); });
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  std::fprintf(stderr, "vantorel-service: stopping\n");
+  service->Stop();
+  server.join();
+  return 0;
+}

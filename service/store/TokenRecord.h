@@ -1,0 +1,15 @@
+#pragma once
+// What the store knows of an access token.
+#include <cstdint>
+#include <optional>
+
+namespace vantorel::service {
+
+// Its expiry when the store has it; `readable` is false when the store
+// could not be asked.
+struct TokenRecord {
+  bool readable = true;
+  std::optional<std::int64_t> expires;
+};
+
+}  // namespace vantorel::service

@@ -1,0 +1,34 @@
+#pragma once
+// What the transport serves: which method and path go to which handler, and
+// the replies for failures the transport answers itself.
+#include <functional>
+#include <string_view>
+
+#include "service/transport/HttpMessage.h"
+
+namespace vantorel::service {
+
+// Face work runs on its own bounded queue; quick work where the request was read.
+enum class RouteWork { Quick, Face };
+
+struct Route {
+  std::string_view method;
+  std::string_view path;
+  RouteWork work;
+  std::function<HttpReply(const HttpRequest&)> handle;
+};
+
+class RouteTable {
+ public:
+  virtual ~RouteTable() = default;
+  // Nothing for a method and path the service does not serve.
+  virtual const Route* Find(std::string_view method, std::string_view path) const = 0;
+  // The reply for a request the transport refuses itself with `status`
+  // (unknown path, bodies too large or without a length, heads too large,
+  // a busy service).
+  virtual HttpReply TransportError(int status) const = 0;
+  // The reply for a request of `route` whose handler failed unexpectedly.
+  virtual HttpReply HandlerFailure(const Route& route) const = 0;
+};
+
+}  // namespace vantorel::service
