@@ -75,7 +75,7 @@ std::unique_ptr<FaceService> FaceService::Create(const ServiceSettings& settings
   auto recognizer = CreateFaceRecognizer(settings.modelDir);
   if (!recognizer) {
     error = "cannot load the face recognition weights from " + settings.modelDir +
-            " (run scripts/fetch-face-models.sh, or name their folder with --models)";
+            " (name their folder with --models; in the source tree scripts/fetch-face-models.sh fetches them)";
     return nullptr;
   }
   ServiceComponents components{nullptr, std::move(recognizer)};

@@ -19,14 +19,13 @@ std::string EnvironmentValue(const char* name) {
   return value ? value : "";
 }
 
-// An installed service finds the weights installed beside it
-// (<prefix>/share/vantorel/face-models); a build-folder one those the build named.
+// The weights lie beside the program: <prefix>/share/vantorel-service/face-models
+// for <prefix>/bin/vantorel-service, installed or in the build folder (where
+// the build links them), so no path of the build is compiled in.
 std::string DefaultModelDir() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path installed = program.parent_path().parent_path() / "share/vantorel/face-models";
-  if (!error && std::filesystem::is_directory(installed, error)) return installed.string();
-  return VANTOREL_FACE_MODEL_DIR;
+  return (program.parent_path().parent_path() / "share/vantorel-service/face-models").string();
 }
 
 int Copy(const vantorel::service::CopyRequest& request) {

@@ -34,8 +34,9 @@ inline constexpr char kServiceUnit[] = "vantorel-service.service";
 
 // When this program is installed with the service's user unit beside it
 // (<prefix>/lib/systemd/user), asks the user's service manager to start the
-// service and waits for its answer; true once the unit runs. False at once
-// for a program run from its build folder.
+// service and waits for its answer; without a service manager, starts the
+// installed service itself on 127.0.0.1:8443 unless something listens there.
+// True once the service runs. False at once for a program run from its build folder.
 bool StartInstalledService();
 
 }  // namespace vantorel::shell
