@@ -13,6 +13,7 @@
 namespace {
 
 using namespace vantorel::service;
+using vantorel::EncodeBase64;
 using namespace vantorel::service::testing;
 using namespace vantorel::test;
 

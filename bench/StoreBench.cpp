@@ -26,6 +26,7 @@
 namespace {
 
 using namespace vantorel::service;
+using vantorel::ClientPair;
 using namespace vantorel::service::testing;
 using Clock = std::chrono::steady_clock;
 

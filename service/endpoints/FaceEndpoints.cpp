@@ -61,7 +61,7 @@ EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_v
     return recognizer_.Distance(held, face.descriptor) < recognizer_.SameFaceDistance();
   };
   switch (library_.Add(newFace, isSameFace)) {
-    case AddOutcome::Added: return Success(AddUserReply(newFace.faceToken, face.location, now));
+    case AddOutcome::Added: return Success(AddUserReply(newFace.faceToken, face.location, face.faceCount, now));
     case AddOutcome::AlreadyRegistered: return Failure(ServiceError::FaceAlreadyRegistered, now);
     case AddOutcome::UserFull: return Failure(ServiceError::UserFaceLimit, now);
     case AddOutcome::StorageFailed: break;

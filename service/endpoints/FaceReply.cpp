@@ -35,13 +35,13 @@ std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>
   return SuccessReply({{"face_token", faceToken}, {"user_list", std::move(userList)}}, now);
 }
 
-std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, std::int64_t now) {
+std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now) {
   const Json place = {{"left", TwoDecimals(location.left)},
                       {"top", TwoDecimals(location.top)},
                       {"width", TwoDecimals(location.width)},
                       {"height", TwoDecimals(location.height)},
                       {"rotation", location.rotation}};
-  return SuccessReply({{"face_token", faceToken}, {"location", place}}, now);
+  return SuccessReply({{"face_token", faceToken}, {"location", place}, {"face_num", faceCount}}, now);
 }
 
 }  // namespace vantorel::service

@@ -17,6 +17,7 @@ namespace vantorel::service {
 std::string SuccessReply(Json result, std::int64_t now);
 std::string ErrorReply(ServiceError error, std::string_view message, std::int64_t now);
 std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>& users, std::int64_t now);
-std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, std::int64_t now);
+// `faceCount`: how many faces the picture holds; the largest was registered.
+std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now);
 
 }  // namespace vantorel::service

@@ -30,6 +30,7 @@ struct FaceDescription {
   Descriptor descriptor;  // set when status is Found
   FaceLocation location;  // set when status is Found
   RgbImage face;          // the face cut out upright, as the descriptor saw it; set when Found
+  int faceCount = 0;      // faces found in the picture, the described (largest) one among them
 };
 
 class FaceRecognizer {

@@ -79,8 +79,10 @@ FaceDescription NeuralFaceRecognizer::Describe(const Bytes& picture, QualityCont
 FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, QualityControl quality) const {
   if (!nets_) return NoDescription(FaceStatus::NoFace);
   const std::vector<FaceBox> faces = nets_->detector.Detect(picture);
-  if (!faces.empty()) return DescribeFace(picture, LargestFace(faces), quality);
-  return DescribeWithBorder(picture, quality);
+  if (faces.empty()) return DescribeWithBorder(picture, quality);
+  FaceDescription description = DescribeFace(picture, LargestFace(faces), quality);
+  description.faceCount = static_cast<int>(faces.size());
+  return description;
 }
 
 // A face that fills the picture, its chin or forehead cut by the edge, is
@@ -101,6 +103,7 @@ FaceDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture
   face = {(face.left - border) * factor, (face.top - border) * factor, face.width * factor, face.height * factor,
           face.score};
   description.location = ClippedLocation(face, picture, description.location.rotation);
+  description.faceCount = static_cast<int>(faces.size());
   return description;
 }
 

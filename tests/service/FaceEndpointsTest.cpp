@@ -78,6 +78,9 @@ TEST_P(FaceEndpointsTest, RegisteredFaceIsFoundWithItsUserInformationUnchanged) 
     EXPECT_TRUE(FindMember(*location, member) && FindMember(*location, member)->is_number()) << member;
   // The face fills most of the picture's 200 px.
   EXPECT_GT(location->at("width").get<double>(), 80);
+  const Json* faceCount = added.Find({"result", "face_num"});
+  ASSERT_TRUE(faceCount && faceCount->is_number_integer()) << added.body;
+  EXPECT_EQ(faceCount->get<int>(), 1);
   for (const char* member : {"error_msg", "log_id", "timestamp", "cached"}) EXPECT_TRUE(added.Find({member})) << member;
 
   const Reply found = Search(picture, "test,girl,star");

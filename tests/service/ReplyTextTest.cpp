@@ -37,9 +37,9 @@ TEST(ReplyText, FaceRepliesKeepTheirShapeNumbersAndEscapes) {
                 R"({"group_id":"g","user_id":"u3","user_info":"x","score":0},)"
                 R"({"group_id":"g","user_id":"u4","user_info":"y","score":87.46}]}})");
   EXPECT_EQ(Masked(SearchReply("t", {}, kNow)), Head("0", "SUCCESS") + R"({"face_token":"t","user_list":[]}})");
-  EXPECT_EQ(Masked(AddUserReply("2fa64a88", FaceLocation{12.345, 0.004, 150.5, 149.999, -90}, kNow)),
+  EXPECT_EQ(Masked(AddUserReply("2fa64a88", FaceLocation{12.345, 0.004, 150.5, 149.999, -90}, 3, kNow)),
             Head("0", "SUCCESS") +
-                R"({"face_token":"2fa64a88","location":{"left":12.35,"top":0,"width":150.5,"height":150,"rotation":-90}}})");
+                R"({"face_token":"2fa64a88","location":{"left":12.35,"top":0,"width":150.5,"height":150,"rotation":-90},"face_num":3}})");
   EXPECT_EQ(Masked(ErrorReply(ServiceError::MissingParameter, "missing required parameter: image", kNow)),
             Head("222001", "missing required parameter: image") + "null}");
 }

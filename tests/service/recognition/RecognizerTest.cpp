@@ -109,6 +109,19 @@ TEST_F(RecognizerTest, RegisteredFacesAreFoundWhereTheyAre) {
   }
 }
 
+// The largest face is described, and the others are counted, so that a
+// registration can say it took one of several.
+TEST_F(RecognizerTest, AGroupPhotoIsDescribedByItsLargestFaceAndCountsTheOthers) {
+  const FaceDescription group =
+      DescribeFile(std::string(VANTOREL_FACE_SAMPLES_DIR) + "/sample1.jpg", QualityControl::None);
+  ASSERT_EQ(group.status, FaceStatus::Found);
+  EXPECT_GE(group.faceCount, 2);
+  const Registered one = OneFace();
+  ASSERT_EQ(one.description.status, FaceStatus::Found);
+  EXPECT_GE(one.description.faceCount, 1);
+  EXPECT_LT(one.description.faceCount, group.faceCount);
+}
+
 TEST_F(RecognizerTest, AlteredCopiesMatchOnlyTheirOwnPerson) {
   const std::vector<Registered> registered = AllFaces();
   ASSERT_GE(registered.size(), 10u) << "sample photos missing in " << VANTOREL_FACE_SAMPLES_DIR;
