@@ -1,22 +1,9 @@
 // Registering the face in the picture of page 2 in the face library.
 #include "app/Application.h"
+#include "app/FaceGroups.h"
 #include "platform/codepage/CodePage.h"
 
 namespace vantorel {
-namespace {
-
-// The group for each choice of 组合框1; nothing selected sends none.
-Text GroupId(int selectedIndex) {
-  switch (selectedIndex) {
-    case 0: return "test";
-    case 1: return "girl";
-    case 2: return "star";
-    default: return {};
-  }
-}
-
-}  // namespace
-
 // Only emptiness of the user id is checked; the service judges its characters.
 void Application::OnRegisterFace() {
   MainWindow& w = window_;
@@ -28,7 +15,7 @@ void Application::OnRegisterFace() {
     ShowMessage("用户ID必须要填，且为引文数字");
     return;
   }
-  const Text groupId = GroupId(w.组合框1.selectedIndex());
+  const Text groupId = GroupIdAt(w.组合框1.selectedIndex());
   w.外形框5.SetFillColour(ui::kWhite);
   w.透明标签59.SetText(FromUtf8("注册中,请稍等..."));
   w.透明标签61.SetText("-");
