@@ -1,6 +1,7 @@
 // Searching the face library for the person in the picture of page 1.
 #include "app/Application.h"
 #include "app/FaceGroups.h"
+#include "app/FaultReport.h"
 #include "base/TextOps.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
@@ -74,9 +75,12 @@ void Application::ShowElapsedTime() {
   window_.透明标签75.SetText(NumberToText(requestStartTicks_ / 1000.0) + FromUtf8("秒"));
 }
 
+// Where the service did not answer as itself, the description names why:
+// the reply then has no description of its own.
 void Application::ShowError(const ErrorArea& area) {
   area.code.SetText(replyState_->errorCode);
-  area.description.SetText(replyState_->errorDescription);
+  const Text fault = ReportFault(*faceClient_);
+  area.description.SetText(fault.empty() ? replyState_->errorDescription : fault);
   area.message.SetText(replyState_->errorMessage);
   area.box.Show();
 }

@@ -33,6 +33,7 @@ const LabelLook kGreyHei19Right{ui::kDarkGrey, {FontFace::Hei, 19}, Alignment::R
 const LabelLook kRedHei19{ui::kRed, {FontFace::Hei, 19}, Alignment::Left};
 const LabelLook kGreyHei14Right{ui::kDarkGrey, {FontFace::Hei, 14}, Alignment::Right};
 const LabelLook kHintHei12{ui::kLightGrey, {FontFace::Hei, 12}, Alignment::Left};
+const LabelLook kRedHei12{ui::kRed, {FontFace::Hei, 12}, Alignment::Left};
 
 constexpr int kUserIdMaxBytes = 42;
 
@@ -105,6 +106,8 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       外形框5(libraryPage.Add<ui::FilledShape>(Rect{239, 319, 14, 16}, ui::kWhite)),
       透明标签60(AddLabel(libraryPage, {225, 340, 77, 32}, "图片标识：", kGreyHei14Right)),
       透明标签61(AddLabel(libraryPage, {303, 342, 178, 32}, "-", kRedHei14)),
+      registeredPicture(libraryPage.Add<ui::PictureBox>(Rect{262, 158, 150, 112}, ui::Border::Absent)),
+      faceCountLabel(AddLabel(libraryPage, {231, 272, 258, 32}, "", kRedHei12)),
       registrationErrorArea(AddErrorArea(libraryPage, {51, 273, 392, 160})),
       错误框5(registrationErrorArea.box),
       错误代码框5(registrationErrorArea.code),

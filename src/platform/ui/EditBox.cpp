@@ -37,6 +37,10 @@ EditBox::EditBox(Rect place, EditBoxLook look, std::optional<int> maxBytes)
   color(ToFlColor(look.background));
   textfont(ToFlFont(FontFace::Default));
   textsize(kDefaultFontSize);
+  when(FL_WHEN_CHANGED);
+  callback([](Fl_Widget*, void* self) {
+    if (auto& changed = static_cast<EditBox*>(self)->changed_) changed();
+  }, this);
 }
 
 Text EditBox::text() const {
@@ -46,6 +50,11 @@ Text EditBox::text() const {
 
 void EditBox::SetText(const Text& text) {
   value(ToUtf8(multiline() ? Replace(text, kLineBreak, kToolkitLineBreak) : text).c_str());
+}
+
+void EditBox::Edit(const Text& text) {
+  SetText(text);
+  if (changed_) changed_();
 }
 
 // The length the text has once handed over, CR LF counted as two bytes.
