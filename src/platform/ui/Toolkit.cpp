@@ -36,7 +36,7 @@ void TranslateToolkitTexts() {
   fl_no = "否";
   fl_message_title_default("信息：");
   Fl_File_Chooser::filename_label = "文件名：";
-  Fl_File_Chooser::show_label = "文件类型：";
+  Fl_File_Chooser::show_label = "类型：";
   Fl_File_Chooser::all_files_label = "所有文件 (*)";
   Fl_File_Chooser::custom_filter_label = "自定义";
   Fl_File_Chooser::favorites_label = "收藏夹";
