@@ -72,6 +72,22 @@ start_program() {  # log name
   SESSION_PIDS+=($APP_PID)
 }
 
+# Registers the desktop file $1 as user $2 on page 2 of $WINDOW, which is
+# shown; the screenshot $3 shows the green light.
+register_on_page_2() {
+  # shellcheck disable=SC2086  # the control places are "x y" pairs
+  {
+    click "$WINDOW" $OPEN_REGISTER_PICTURE
+    choose_desktop_file "$1"
+    click "$WINDOW" $USER_ID_BOX
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --clearmodifiers --delay 5 "$2"
+    click "$WINDOW" $REGISTER
+    wait_until 30 light_settled "$WINDOW" "$3" $REGISTER_LIGHT || fail "registering $1 did not end"
+    [ "$(pixel "$3" $REGISTER_LIGHT)" = "0,255,0" ] || fail "registering $1: the light is $(pixel "$3" $REGISTER_LIGHT)"
+  }
+}
+
 # --- with the service ---
 start_service "$SERVICE"
 start_program vantorel
@@ -147,19 +163,10 @@ import -window "$WINDOW" "$SHOT"
 
 # A group photo: the registered face is framed on the picture beside the result.
 convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/group.jpg"
+SHOT=$ARTEFACTS/4c-group-photo-registered.png
+register_on_page_2 group.jpg group_1 "$SHOT"
 # shellcheck disable=SC2086
-{
-  click "$WINDOW" $OPEN_REGISTER_PICTURE
-  choose_desktop_file group.jpg
-  click "$WINDOW" $USER_ID_BOX
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --clearmodifiers --delay 5 "group_1"
-  click "$WINDOW" $REGISTER
-  SHOT=$ARTEFACTS/4c-group-photo-registered.png
-  wait_until 30 light_settled "$WINDOW" "$SHOT" $REGISTER_LIGHT || fail "the group photo's registration did not end"
-  [ "$(pixel "$SHOT" $REGISTER_LIGHT)" = "0,255,0" ] || fail "group photo: registration light is $(pixel "$SHOT" $REGISTER_LIGHT)"
-  [ "$(red_pixels "$SHOT" $REGISTERED_PICTURE)" -gt 40 ] || fail "no frame on the registered picture"
-}
+[ "$(red_pixels "$SHOT" $REGISTERED_PICTURE)" -gt 40 ] || fail "no frame on the registered picture"
 
 # Page 1: search all groups with the same picture.
 SHOT=$ARTEFACTS/5-searched.png
@@ -277,18 +284,8 @@ SERVICE_PID=$!
 SESSION_PIDS+=($SERVICE_PID)
 wait_until 20 service_announced || fail "the service did not start again"
 # shellcheck disable=SC2086
-{
-  click "$WINDOW" $TAB_LIBRARY
-  click "$WINDOW" $OPEN_REGISTER_PICTURE
-  choose_desktop_file face.jpg
-  click "$WINDOW" $USER_ID_BOX
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --clearmodifiers --delay 5 "user_9"
-  click "$WINDOW" $REGISTER
-  SHOT=$ARTEFACTS/14-registered-after-restart.png
-  wait_until 30 light_settled "$WINDOW" "$SHOT" $REGISTER_LIGHT || fail "the registration after the restart did not end"
-  [ "$(pixel "$SHOT" $REGISTER_LIGHT)" = "0,255,0" ] || fail "after the restart: registration light is $(pixel "$SHOT" $REGISTER_LIGHT)"
-}
+click "$WINDOW" $TAB_LIBRARY
+register_on_page_2 face.jpg user_9 "$ARTEFACTS/14-registered-after-restart.png"
 [ "$(grep -c '/oauth/2.0/token' "$SESSION_WORK/service.log")" -eq 1 ] || fail "the restarted service saw no token request"
 
 close_program "$WINDOW" "$APP_PID"
