@@ -63,11 +63,7 @@ void Application::CheckServiceAuthorization() {
   }
   window.SetCaption(window.caption() + FromUtf8("---服务器验证失败"));
   // The message box names no cause; the page the user sees does, before it opens.
-  const ErrorArea& area = window_.searchErrorArea;
-  area.code.SetText({});
-  area.description.SetText(ReportFault(*faceClient_));
-  area.message.SetText({});
-  area.box.Show();
+  ShowFailure(window_.searchErrorArea, {}, *faceClient_);
   ShowMessage("服务器授权失败！请检查API KEY");
 }
 

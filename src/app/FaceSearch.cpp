@@ -75,14 +75,9 @@ void Application::ShowElapsedTime() {
   window_.透明标签75.SetText(NumberToText(requestStartTicks_ / 1000.0) + FromUtf8("秒"));
 }
 
-// Where the service did not answer as itself, the description names why:
-// the reply then has no description of its own.
 void Application::ShowError(const ErrorArea& area) {
-  area.code.SetText(replyState_->errorCode);
-  const Text fault = ReportFault(*faceClient_);
-  area.description.SetText(fault.empty() ? replyState_->errorDescription : fault);
-  area.message.SetText(replyState_->errorMessage);
-  area.box.Show();
+  const ReplyState& reply = *replyState_;
+  ShowFailure(area, {reply.errorCode, reply.errorDescription, reply.errorMessage}, *faceClient_);
 }
 
 }  // namespace vantorel

@@ -1,13 +1,22 @@
 #pragma once
-// Naming what kept a request from the face service: the sentence goes to
-// standard error at once, and back to the caller for the page's error area.
+// A failed request in a page's error area: the reply's code, description and
+// message, and, where the face service did not answer as itself, what kept
+// it from doing so, which also goes to standard error.
+#include "app/ErrorArea.h"
 #include "base/Text.h"
 #include "face/FaceServiceClient.h"
 
 namespace vantorel {
 
-// The sentence for the client's last operation; empty, and nothing
-// written, when the face service answered it.
-Text ReportFault(const FaceServiceClient& client);
+struct ReplyError {
+  Text code;
+  Text description;
+  Text message;
+};
+
+// Shows the area. A fault of the client's last operation takes the
+// description box (the reply then has no description of its own) and, when
+// the reply brings no message, the message box with the fault's detail.
+void ShowFailure(const ErrorArea& area, const ReplyError& reply, const FaceServiceClient& client);
 
 }  // namespace vantorel

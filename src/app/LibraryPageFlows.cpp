@@ -188,11 +188,7 @@ bool LibraryPageFlows::ShowOutcome(const FacesetStatus& status) {
     page_.statusLabel.SetText(Chinese("成功"));
     return true;
   }
-  area.code.SetText(status.errorCode);
-  const Text fault = ReportFault(client_);
-  area.description.SetText(fault.empty() ? DescribeLibraryErrorCode(status.errorCode) : fault);
-  area.message.SetText(status.errorMessage);
-  area.box.Show();
+  ShowFailure(area, {status.errorCode, DescribeLibraryErrorCode(status.errorCode), status.errorMessage}, client_);
   page_.statusLight.SetFillColour(ui::kRed);
   page_.statusLabel.SetText(Chinese("返回异常,请检查..."));
   return false;

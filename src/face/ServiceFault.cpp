@@ -77,9 +77,7 @@ Text DescribeServiceFault(const ServiceFault& fault, const Text& serviceAddress)
     case ServiceFaultKind::TokenRefused: sentence = "人脸服务 %s 不接受访问令牌，重新获取后仍被拒绝"; break;
     case ServiceFaultKind::RequestRefused: sentence = "人脸服务 %s 拒绝了请求"; break;
   }
-  Text text = Replace(FromUtf8(sentence), "%s", serviceAddress);
-  if (!fault.detail.empty()) text += FromUtf8("（") + fault.detail + FromUtf8("）");
-  return text;
+  return Replace(FromUtf8(sentence), "%s", serviceAddress);
 }
 
 }  // namespace vantorel

@@ -30,8 +30,8 @@ ServiceFault TokenReplyFault(http::SendFailure failure, int status, const Text& 
 // The fault of a face or face library request.
 ServiceFault FaceReplyFault(http::SendFailure failure, int status, const Text& reply);
 
-// One Chinese sentence naming the fault and the service's address; empty
-// for no fault.
+// One Chinese sentence naming the fault and the service's address, without
+// the fault's detail; empty for no fault.
 Text DescribeServiceFault(const ServiceFault& fault, const Text& serviceAddress);
 
 }  // namespace vantorel

@@ -133,21 +133,22 @@ TEST_F(FlowsTest, RepliesWithoutAnErrorCodeFailAndSayWhatAnswered) {
     const char* what;
     ScriptedReply reply;
     const char* descriptionUtf8;  // %s: the service address
+    const char* message;          // the detail of what answered
   };
   const Case cases[] = {
-      {"empty body", ScriptedReply::Ok(""), "%s 上应答的不是人脸服务（HTTP 200）"},
+      {"empty body", ScriptedReply::Ok(""), "%s 上应答的不是人脸服务", "HTTP 200"},
       {"connection closed without a reply", ScriptedReply::Raw("", ScriptedReply::Ending::Close),
-       "%s 上应答的不是人脸服务（应答不是 HTTP）"},
+       "%s 上应答的不是人脸服务", "应答不是 HTTP"},
       {"HTML error page",
        ScriptedReply::Status(502, "Bad Gateway", "Content-Type: text/html\r\n",
                              "<html><body><h1>502 Bad Gateway</h1></body></html>"),
-       "%s 上应答的不是人脸服务（HTTP 502）"},
+       "%s 上应答的不是人脸服务", "HTTP 502"},
       {"JSON without error_code", ScriptedReply::Ok(R"({"result":{"face_token":"t"}})"),
-       "%s 上应答的不是人脸服务（HTTP 200）"},
+       "%s 上应答的不是人脸服务", "HTTP 200"},
       {"the service's busy answer",
        ScriptedReply::Status(503, "Service Unavailable", "Retry-After: 1\r\n",
                              R"({"error":"service_busy","error_description":"the face work queue is full"})"),
-       "人脸服务 %s 拒绝了请求（HTTP 503 service_busy: the face work queue is full）"},
+       "人脸服务 %s 拒绝了请求", "HTTP 503 service_busy: the face work queue is full"},
   };
   ChoosePicture(w.打开识别图, MakeFile("face.jpg", 100));
   for (const Case& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(FlowsTest, RepliesWithoutAnErrorCodeFailAndSayWhatAnswered) {
     EXPECT_EQ(w.透明标签46.text(), Chinese("返回异常,请检查..."));
     EXPECT_EQ(w.错误代码框3.text(), "");
     EXPECT_EQ(w.错误描述框3.text(), Replace(Chinese(c.descriptionUtf8), "%s", server.baseAddress()));
-    EXPECT_EQ(w.错误信息框3.text(), "");
+    EXPECT_EQ(w.错误信息框3.text(), Chinese(c.message));
     EXPECT_EQ(ResultLabels(), std::vector<Text>(6, "-"));
   }
 }

@@ -124,9 +124,9 @@ TEST_F(LibraryPageFlowsTest, FailuresShowTheErrorAreaUntilTheNextSuccess) {
       {"missing group", R"({"error_code":223102,"error_msg":"group is not exist","result":null})", "223102",
        "该用户组不存在", "group is not exist"},
       {"a token still expired after a new one was fetched", R"({"error_code":111,"error_msg":"Access token expired"})",
-       "111", "人脸服务 %s 不接受访问令牌，重新获取后仍被拒绝（Access token expired）", "Access token expired"},
+       "111", "人脸服务 %s 不接受访问令牌，重新获取后仍被拒绝", "Access token expired"},
       {"a code the page does not know", R"({"error_code":999,"error_msg":"odd"})", "999", "", "odd"},
-      {"no reply at all", "", "", "%s 上应答的不是人脸服务（HTTP 200）", ""},
+      {"no reply at all", "", "", "%s 上应答的不是人脸服务", "HTTP 200"},
   };
   server.SetJsonReply(kTokenPath, R"({"access_token":"24.new","expires_in":2592000})");
   w.高级选择夹1.ClickTab(2);

@@ -49,6 +49,11 @@ unsigned short ClosedPort() {
   return ntohs(address.sin_port);
 }
 
+// The line on standard error: the sentence, and the detail when there is one.
+std::string StandardErrorLine(const Text& sentence, std::string_view detail) {
+  return "vantorel: " + ToUtf8(sentence) + (detail.empty() ? "" : " (" + std::string(detail) + ")") + "\n";
+}
+
 std::string Https(unsigned short port) { return "https://127.0.0.1:" + std::to_string(port); }
 
 // A plain-HTTP server, as another program on the service's port would be.
@@ -100,7 +105,8 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
   struct Case {
     const char* what;
     std::function<std::shared_ptr<void>(std::string& address)> listen;
-    const char* sentenceUtf8;
+    const char* sentenceUtf8;  // in the description box
+    const char* detail;        // in the message box
   };
   const Case cases[] = {
       {"connection refused",
@@ -108,14 +114,14 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
          address = Https(ClosedPort());
          return nullptr;
        },
-       "无法连接人脸服务 %s：该地址没有程序在监听"},
+       "无法连接人脸服务 %s：该地址没有程序在监听", ""},
       {"a plain-HTTP listener",
        [](std::string& address) {
          auto server = std::make_shared<PlainHttpServer>();
          address = Https(static_cast<unsigned short>(server->port));
          return server;
        },
-       "%s 上应答的不是人脸服务（TLS 握手失败）"},
+       "%s 上应答的不是人脸服务", "TLS 握手失败"},
       {"an untrusted certificate",
        [](std::string& address) {
          auto authority = std::make_shared<test::TestCertificateAuthority>();
@@ -125,7 +131,7 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
          address = Https(server->port());
          return std::make_shared<std::pair<decltype(authority), decltype(server)>>(authority, server);
        },
-       "%s 的证书不受信任"},
+       "%s 的证书不受信任", ""},
       {"a trusted HTTPS server that is not the face service",
        [this](std::string& address) {
          auto authority = std::make_shared<test::TestCertificateAuthority>();
@@ -140,7 +146,7 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
          return std::make_shared<std::tuple<decltype(authority), decltype(trusted), decltype(server)>>(
              authority, trusted, server);
        },
-       "%s 上应答的不是人脸服务（HTTP 404）"},
+       "%s 上应答的不是人脸服务", "HTTP 404"},
       {"an unknown client",
        [this](std::string& address) {
          auto service = std::make_shared<RunningService>(serviceFolder());
@@ -148,7 +154,7 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
          ListOtherClient();
          return service;
        },
-       "人脸服务 %s 拒绝了本程序的客户端 ID 和密钥（HTTP 401 invalid_client: unknown client or wrong client secret）"},
+       "人脸服务 %s 拒绝了本程序的客户端 ID 和密钥", "HTTP 401 invalid_client: unknown client or wrong client secret"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,7 +168,8 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
     EXPECT_EQ(started.dialogs.messages, std::vector<Text>{Chinese("服务器授权失败！请检查API KEY")});
     EXPECT_TRUE(w.错误框3.isShown());
     EXPECT_EQ(w.错误描述框3.text(), sentence);
-    EXPECT_EQ(started.standardError, "vantorel: " + ToUtf8(sentence) + "\n");
+    EXPECT_EQ(w.错误信息框3.text(), Chinese(c.detail));
+    EXPECT_EQ(started.standardError, StandardErrorLine(sentence, c.detail));
   }
 }
 
@@ -174,7 +181,8 @@ TEST_F(ServiceFaultMessagesTest, RequestsAfterAGoodStartNameTheirCauseOrRecover)
     bool registers;             // the registration page, else the search page
     const char* codeUtf8;       // "" and "" and "": no error area
     const char* sentenceUtf8;
-    const char* message;
+    const char* message;   // in the message box: the service's, or the fault's detail
+    const char* detail;    // on standard error
   };
   const Case cases[] = {
       {"a token refused after a restart with a fresh data folder",
@@ -184,21 +192,21 @@ TEST_F(ServiceFaultMessagesTest, RequestsAfterAGoodStartNameTheirCauseOrRecover)
          service.emplace(serviceFolder());
          relay.SetTarget(static_cast<unsigned short>(service->port()));
        },
-       true, "", "", ""},
+       true, "", "", "", ""},
       {"an expired token, and the client no longer listed",
        [this](std::optional<RunningService>& service, test::TcpRelay&) {
          service->AdvanceClock(31 * 24 * 60 * 60);
          ListOtherClient();
        },
        false, "111",
-       "人脸服务 %s 拒绝了本程序的客户端 ID 和密钥（HTTP 401 invalid_client: unknown client or wrong client secret）",
-       "access token expired"},
+       "人脸服务 %s 拒绝了本程序的客户端 ID 和密钥", "access token expired",
+       "HTTP 401 invalid_client: unknown client or wrong client secret"},
       {"the service gone",
        [](std::optional<RunningService>& service, test::TcpRelay& relay) {
          service.reset();
          relay.Close();
        },
-       false, "", "无法连接人脸服务 %s：该地址没有程序在监听", ""},
+       false, "", "无法连接人脸服务 %s：该地址没有程序在监听", "", ""},
   };
   const auto picture = pictures.WriteFile("face.jpg", [] {
     const Bytes face = test::FacePicture(1);
@@ -239,7 +247,7 @@ TEST_F(ServiceFaultMessagesTest, RequestsAfterAGoodStartNameTheirCauseOrRecover)
     EXPECT_EQ(area.code.text(), c.codeUtf8);
     EXPECT_EQ(area.description.text(), sentence);
     EXPECT_EQ(area.message.text(), c.message);
-    EXPECT_EQ(standardError, "vantorel: " + ToUtf8(sentence) + "\n");
+    EXPECT_EQ(standardError, StandardErrorLine(sentence, c.detail));
   }
 }
 

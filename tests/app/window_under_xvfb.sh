@@ -330,6 +330,6 @@ wait_until 10 window_gone vantorel-message "信息：" || fail "the message box 
 WINDOW=$(find_window vantorel "*---服务器验证失败") || fail "no failed caption with a foreign listener"
 SHOT=$ARTEFACTS/16-foreign-listener.png
 import -window "$WINDOW" "$SHOT"
-expect_cause "$SHOT" vantorel-foreign "$VANTOREL_SERVICE_URL 上应答的不是人脸服务（TLS 握手失败）"
+expect_cause "$SHOT" vantorel-foreign "$VANTOREL_SERVICE_URL 上应答的不是人脸服务 (TLS 握手失败)"
 close_program "$WINDOW" "$APP_PID"
 echo "PASS: screenshots in $ARTEFACTS"

@@ -48,8 +48,11 @@ Text EditBox::text() const {
   return multiline() ? Replace(text, kToolkitLineBreak, kLineBreak) : text;
 }
 
+// The start of a text longer than the box stays in view: FLTK would put the
+// cursor, and so the view, at its end.
 void EditBox::SetText(const Text& text) {
   value(ToUtf8(multiline() ? Replace(text, kLineBreak, kToolkitLineBreak) : text).c_str());
+  position(0);
 }
 
 void EditBox::Edit(const Text& text) {
