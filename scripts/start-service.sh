@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the local face service in the background unless something already
-# listens on its port, says where its data lives, and waits until it answers.
+# Starts the local face service in the background unless it already runs on
+# its port, says where its data lives, and waits until it answers. Another
+# program on the port is named as such, and the script fails.
 #   scripts/start-service.sh BUILD_DIR [--listen HOST:PORT] [--data DIR] [--models DIR]
 set -euo pipefail
 BUILD=${1:?usage: $0 BUILD_DIR [--listen HOST:PORT] [--data DIR] [--models DIR]}
@@ -28,9 +29,37 @@ URL="https://$LISTEN"
 
 listening() { (exec 3<>"/dev/tcp/$HOST/$PORT") 2>/dev/null; }
 
+# The service's token endpoint refuses a request without a grant type so.
+token_refusal() { grep -q '"error" *: *"invalid_request"' <<<"$1"; }
+
+# What listens on the port: "service" (the service of this data folder),
+# "other-service" (a face service whose certificate this data folder's CA
+# did not sign) or "foreign".
+who_listens() {
+  local body
+  if [ -f "$DATA/ca.pem" ] && body=$(curl -s --max-time 5 --cacert "$DATA/ca.pem" "$URL/oauth/2.0/token"); then
+    token_refusal "$body" && { echo service; return; }
+  fi
+  if body=$(curl -s --max-time 5 --insecure "$URL/oauth/2.0/token"); then
+    token_refusal "$body" && { echo other-service; return; }
+  fi
+  echo foreign
+}
+
 if listening; then
-  echo "vantorel-service: $LISTEN is already in use; assuming the service runs there (its data: $DATA)"
-  exit 0
+  case $(who_listens) in
+    service)
+      echo "vantorel-service: already running on $URL (its data: $DATA)"
+      exit 0 ;;
+    other-service)
+      echo "vantorel-service: a face service of another data folder listens on $LISTEN; the window trusts only" \
+        "the certificate of $DATA. Stop it, or start this one elsewhere with --listen HOST:PORT." >&2
+      exit 1 ;;
+    *)
+      echo "vantorel-service: another program, not the face service, listens on $LISTEN. Stop it, or start" \
+        "the service elsewhere with --listen HOST:PORT (and VANTOREL_SERVICE_URL for the window)." >&2
+      exit 1 ;;
+  esac
 fi
 
 (umask 077 && mkdir -p "$DATA")

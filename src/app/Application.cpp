@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/FaultReport.h"
 #include "platform/codepage/CodePage.h"
 
 namespace vantorel {
@@ -30,6 +31,9 @@ void Application::WireEvents() {
   window_.打开注册图.OnClicked([this] { OnOpenRegistrationPicture(); });
   window_.开始人脸识别.OnClicked([this] { OnStartSearch(); });
   window_.注册人脸.OnClicked([this] { OnRegisterFace(); });
+  window_.编辑框2.OnChanged([this] { OnRegistrationInputChanged(); });
+  window_.编辑框4.OnChanged([this] { OnRegistrationInputChanged(); });
+  window_.组合框1.OnChanged([this] { OnRegistrationInputChanged(); });
   window_.高级选择夹1.OnPageShown([this](int pageIndex) { OnPageShown(pageIndex); });
 }
 
@@ -58,6 +62,8 @@ void Application::CheckServiceAuthorization() {
     return;
   }
   window.SetCaption(window.caption() + FromUtf8("---服务器验证失败"));
+  // The message box names no cause; the page the user sees does, before it opens.
+  ShowFailure(window_.searchErrorArea, {}, *faceClient_);
   ShowMessage("服务器授权失败！请检查API KEY");
 }
 

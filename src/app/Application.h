@@ -31,6 +31,7 @@ class Application {
 
   MainWindow& window() { return window_; }
   ReplyState& replyState() { return *replyState_; }
+  const FaceServiceClient& faceClient() const { return *faceClient_; }
   std::int32_t requestStartTicks() const { return requestStartTicks_; }
 
   // The event handlers.
@@ -39,6 +40,9 @@ class Application {
   void OnOpenRegistrationPicture();
   void OnStartSearch();
   void OnRegisterFace();
+  // Any change to the registration page's inputs hides its error area, so
+  // that no error stays over inputs the user has changed.
+  void OnRegistrationInputChanged();
   void OnPageShown(int pageIndex);
 
  private:
@@ -47,7 +51,9 @@ class Application {
 
   void CheckServiceAuthorization();
   void SetDialogStartFolder();
-  void OpenPicture(ui::Label& sizeLabel, ui::PictureBox& pictureBox);
+  // True when a picture was taken.
+  bool OpenPicture(ui::Label& sizeLabel, ui::PictureBox& pictureBox);
+  void ShowRegisteredFace(const Bytes& picture);
   void ResetResultLabels();
   void ShowMatch();
   void ShowElapsedTime();

@@ -1,5 +1,7 @@
 // Searching the face library for the person in the picture of page 1.
 #include "app/Application.h"
+#include "app/FaceGroups.h"
+#include "app/FaultReport.h"
 #include "base/TextOps.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
@@ -8,17 +10,6 @@ namespace vantorel {
 namespace {
 
 constexpr int kMatchScoreThreshold = 80;
-
-// The groups searched for each choice of 组合框2; nothing selected searches none.
-Text GroupIdList(int selectedIndex) {
-  switch (selectedIndex) {
-    case 0: return "test,girl,star";
-    case 1: return "test";
-    case 2: return "girl";
-    case 3: return "star";
-    default: return {};
-  }
-}
 
 }  // namespace
 
@@ -29,7 +20,7 @@ void Application::OnStartSearch() {
     ShowMessage("请选择需要识别的图片！");
     return;
   }
-  const Text groupIdList = GroupIdList(w.组合框2.selectedIndex());
+  const Text groupIdList = GroupIdListAt(w.组合框2.selectedIndex());
   w.透明标签46.SetText(FromUtf8("识别中,请稍等..."));
   ResetResultLabels();
   w.外形框3.SetFillColour(ui::kWhite);
@@ -63,10 +54,7 @@ void Application::ShowMatch() {
   w.透明标签46.SetText(FromUtf8("成功，匹配到以下人员"));
   w.透明标签52.SetText(reply.GetText("result.face_token"));
   w.透明标签50.SetText(reply.GetText("result['user_list'][0]['group_id']"));
-  const Text& groupId = w.透明标签50.text();
-  if (groupId == "test") w.透明标签56.SetText(FromUtf8("测试"));
-  if (groupId == "girl") w.透明标签56.SetText(FromUtf8("美女"));
-  if (groupId == "star") w.透明标签56.SetText(FromUtf8("明星"));
+  if (auto personType = GroupName(w.透明标签50.text())) w.透明标签56.SetText(*personType);
   w.透明标签51.SetText(reply.GetText("result['user_list'][0]['user_id']"));
   w.透明标签54.SetText(reply.GetText("result['user_list'][0]['user_info']"));
   w.透明标签47.SetText(reply.GetText("result['user_list'][0]['score']"));
@@ -88,10 +76,8 @@ void Application::ShowElapsedTime() {
 }
 
 void Application::ShowError(const ErrorArea& area) {
-  area.code.SetText(replyState_->errorCode);
-  area.description.SetText(replyState_->errorDescription);
-  area.message.SetText(replyState_->errorMessage);
-  area.box.Show();
+  const ReplyState& reply = *replyState_;
+  ShowFailure(area, {reply.errorCode, reply.errorDescription, reply.errorMessage}, *faceClient_);
 }
 
 }  // namespace vantorel

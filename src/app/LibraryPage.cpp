@@ -36,8 +36,9 @@ LibraryPage::LibraryPage(ui::TabContainer& tabs)
       deleteUserButton(page.Add<ui::Button>(Rect{380, 94, 108, 24}, Chinese("删除用户"))),
 
       faceCaption(AddLabel(page, {264, 124, 120, 18}, "人脸：", kBlue)),
-      faceList(page.Add<ui::ListBox>(Rect{264, 144, 120, 104})),
-      facePicture(page.Add<ui::PictureBox>(Rect{388, 144, 100, 104}, ui::Border::Single)),
+      // Wide enough for a time to the second.
+      faceList(page.Add<ui::ListBox>(Rect{264, 144, 128, 104})),
+      facePicture(page.Add<ui::PictureBox>(Rect{396, 144, 92, 104}, ui::Border::Single)),
       deleteFaceButton(page.Add<ui::Button>(Rect{264, 252, 108, 24}, Chinese("删除人脸"))),
 
       statusLight(page.Add<ui::FilledShape>(Rect{266, 289, 14, 16}, ui::kWhite)),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/FaceGroups.h"
+#include "app/FaultReport.h"
 #include "app/PageLooks.h"
 #include "app/ReplyState.h"
 
@@ -13,14 +15,21 @@ using looks::Chinese;
 // Lists beyond this many groups or users show their first page only.
 constexpr int kListLength = FaceLibraryClient::kMaximumPageLength;
 
-// A face as its list row: when it was registered, to the minute, which fits
-// the narrow list; its thumbnail shows beside the list.
-Text FaceRow(const FaceRecord& face) { return face.createdAt.substr(0, 16); }
+// A face as its list row: when it was registered, to the second, so that
+// faces registered in one minute differ; its thumbnail shows beside the list.
+Text FaceRow(const FaceRecord& face) { return face.createdAt; }
+
+// A group as its list row: its id, and the name the other pages show for it
+// where they have one.
+Text GroupRow(const Text& groupId) {
+  const std::optional<Text> name = GroupName(groupId);
+  return name ? groupId + Chinese("（") + *name + Chinese("）") : groupId;
+}
 
 }  // namespace
 
 LibraryPageFlows::LibraryPageFlows(LibraryPage& page, FaceServiceClient& client, ui::Dialogs& dialogs)
-    : page_(page), library_(client), dialogs_(dialogs) {
+    : page_(page), client_(client), library_(client), dialogs_(dialogs) {
   WireEvents();
 }
 
@@ -35,14 +44,14 @@ void LibraryPageFlows::WireEvents() {
   page_.deleteFaceButton.OnClicked([this] { OnDeleteFace(); });
 }
 
-void LibraryPageFlows::OnPageShown() { LoadGroups(page_.groupList.selectedItem()); }
+void LibraryPageFlows::OnPageShown() { LoadGroups(ChosenGroup()); }
 
 void LibraryPageFlows::OnGroupChosen() {
-  if (auto group = page_.groupList.selectedItem()) LoadUsers(*group);
+  if (auto group = ChosenGroup()) LoadUsers(*group);
 }
 
 void LibraryPageFlows::OnUserChosen() {
-  auto group = page_.groupList.selectedItem();
+  auto group = ChosenGroup();
   auto user = page_.userList.selectedItem();
   if (group && user) LoadUser(*group, *user);
 }
@@ -62,14 +71,15 @@ void LibraryPageFlows::OnAddGroup() {
 }
 
 void LibraryPageFlows::OnDeleteGroup() {
-  auto group = Chosen(page_.groupList, "请选择用户组！");
+  auto group = ChosenGroup();
+  if (!group) dialogs_.ShowMessage(Chinese("请选择用户组！"));
   if (!group || !Confirmed("确定删除用户组 %s 及其全部用户和人脸吗？", *group)) return;
   ShowWaiting();
   if (ShowOutcome(library_.DeleteGroup(*group))) LoadGroups();
 }
 
 void LibraryPageFlows::OnUpdateInfo() {
-  auto group = page_.groupList.selectedItem();
+  auto group = ChosenGroup();
   auto user = Chosen(page_.userList, "请选择用户！");
   if (!group || !user) return;
   ShowWaiting();
@@ -77,7 +87,7 @@ void LibraryPageFlows::OnUpdateInfo() {
 }
 
 void LibraryPageFlows::OnDeleteUser() {
-  auto group = page_.groupList.selectedItem();
+  auto group = ChosenGroup();
   auto user = Chosen(page_.userList, "请选择用户！");
   if (!group || !user || !Confirmed("确定删除用户 %s 及其全部人脸吗？", *user)) return;
   ShowWaiting();
@@ -85,7 +95,7 @@ void LibraryPageFlows::OnDeleteUser() {
 }
 
 void LibraryPageFlows::OnDeleteFace() {
-  auto group = page_.groupList.selectedItem();
+  auto group = ChosenGroup();
   auto user = page_.userList.selectedItem();
   const int face = page_.faceList.selectedIndex();
   if (!group || !user || face < 0 || face >= static_cast<int>(faces_.size())) {
@@ -102,13 +112,15 @@ void LibraryPageFlows::LoadGroups(const std::optional<Text>& groupToChoose) {
   ShowWaiting();
   auto groups = library_.ListGroups(0, kListLength);
   if (!ShowOutcome(groups.status)) return;
-  page_.groupList.SetItems(std::move(groups.value));
+  groupIds_ = std::move(groups.value);
+  std::vector<Text> rows;
+  for (const Text& groupId : groupIds_) rows.push_back(GroupRow(groupId));
+  page_.groupList.SetItems(std::move(rows));
   ClearUsers();
   if (!groupToChoose) return;
-  const auto& items = page_.groupList.items();
-  const auto found = std::find(items.begin(), items.end(), *groupToChoose);
-  if (found == items.end()) return;
-  page_.groupList.Select(static_cast<int>(found - items.begin()));
+  const auto found = std::find(groupIds_.begin(), groupIds_.end(), *groupToChoose);
+  if (found == groupIds_.end()) return;
+  page_.groupList.Select(static_cast<int>(found - groupIds_.begin()));
   LoadUsers(*groupToChoose);
 }
 
@@ -176,10 +188,7 @@ bool LibraryPageFlows::ShowOutcome(const FacesetStatus& status) {
     page_.statusLabel.SetText(Chinese("成功"));
     return true;
   }
-  area.code.SetText(status.errorCode);
-  area.description.SetText(DescribeLibraryErrorCode(status.errorCode));
-  area.message.SetText(status.errorMessage);
-  area.box.Show();
+  ShowFailure(area, {status.errorCode, DescribeLibraryErrorCode(status.errorCode), status.errorMessage}, client_);
   page_.statusLight.SetFillColour(ui::kRed);
   page_.statusLabel.SetText(Chinese("返回异常,请检查..."));
   return false;
@@ -189,6 +198,12 @@ bool LibraryPageFlows::Confirmed(std::string_view questionUtf8, const Text& name
   Text question = Chinese(questionUtf8);
   if (const auto mark = question.find("%s"); mark != Text::npos) question.replace(mark, 2, name);
   return dialogs_.Confirm(question);
+}
+
+std::optional<Text> LibraryPageFlows::ChosenGroup() const {
+  const int index = page_.groupList.selectedIndex();
+  if (index < 0 || index >= static_cast<int>(groupIds_.size())) return std::nullopt;
+  return groupIds_[index];
 }
 
 std::optional<Text> LibraryPageFlows::Chosen(const ui::ListBox& list, std::string_view missingUtf8) {

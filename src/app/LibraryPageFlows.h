@@ -48,12 +48,16 @@ class LibraryPageFlows {
   bool ShowOutcome(const FacesetStatus& status);
   // Asks before a removal; true when the user confirmed.
   bool Confirmed(std::string_view questionUtf8, const Text& name = {});
+  // The id of the chosen group; its row may show more than the id.
+  std::optional<Text> ChosenGroup() const;
   // The chosen item, or a message box saying what to choose first.
   std::optional<Text> Chosen(const ui::ListBox& list, std::string_view missingUtf8);
 
   LibraryPage& page_;
+  const FaceServiceClient& client_;
   FaceLibraryClient library_;
   ui::Dialogs& dialogs_;
+  std::vector<Text> groupIds_;  // in the order of the group list's rows
   std::vector<FaceRecord> faces_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DecorationPicture.h"
+#include "app/FaceGroups.h"
 #include "app/PageLooks.h"
 #include "platform/codepage/CodePage.h"
 
@@ -32,6 +33,7 @@ const LabelLook kGreyHei19Right{ui::kDarkGrey, {FontFace::Hei, 19}, Alignment::R
 const LabelLook kRedHei19{ui::kRed, {FontFace::Hei, 19}, Alignment::Left};
 const LabelLook kGreyHei14Right{ui::kDarkGrey, {FontFace::Hei, 14}, Alignment::Right};
 const LabelLook kHintHei12{ui::kLightGrey, {FontFace::Hei, 12}, Alignment::Left};
+const LabelLook kRedHei12{ui::kRed, {FontFace::Hei, 12}, Alignment::Left};
 
 constexpr int kUserIdMaxBytes = 42;
 
@@ -57,8 +59,7 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       透明标签28(AddLabel(searchPage, {261, 40, 72, 32}, "图片大小：", kBlackRight)),
       透明标签29(AddLabel(searchPage, {335, 41, 64, 32}, "未选择！", kBlue)),
       透明标签20(AddLabel(searchPage, {269, 75, 64, 32}, "用户组：", kBlueRight)),
-      组合框2(searchPage.Add<ui::ComboBox>(Rect{335, 81, 80, 20}, std::initializer_list<Text>{
-                                              Chinese("全部"), Chinese("测试"), Chinese("美女"), Chinese("明星")})),
+      组合框2(searchPage.Add<ui::ComboBox>(Rect{335, 81, 80, 20}, SearchChoices())),
       透明标签32(AddLabel(searchPage, {257, 107, 75, 32}, "图片标识：", kBlueSong12Right)),
       透明标签52(AddLabel(searchPage, {331, 117, 150, 26}, "-", kRedSong12)),
       开始人脸识别(searchPage.Add<ui::Button>(Rect{86, 222, 139, 37}, Chinese("开始识别"))),
@@ -95,8 +96,7 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       编辑框2(分组框1.Add<ui::EditBox>(Rect{64, 193, 153, 20}, kInputLine, kUserIdMaxBytes)),
       透明标签24(AddLabel(分组框1, {12, 215, 206, 32}, "由数字、字母、下划线组成，否则报错", kHintHei12)),
       透明标签21(AddLabel(分组框1, {16, 248, 48, 32}, "人脸组：", kBlueRight)),
-      组合框1(分组框1.Add<ui::ComboBox>(Rect{63, 254, 112, 20},
-                                       std::initializer_list<Text>{Chinese("测试"), Chinese("美女"), Chinese("明星")})),
+      组合框1(分组框1.Add<ui::ComboBox>(Rect{63, 254, 112, 20}, GroupNames())),
       透明标签23(AddLabel(分组框1, {0, 294, 63, 32}, "人脸信息：", kBlueRight)),
       编辑框4(分组框1.Add<ui::EditBox>(Rect{61, 301, 154, 98}, kInputLines)),
       透明标签1(AddLabel(分组框1, {11, 405, 206, 32}, "由数字、字母、下划线组成，否则报错", kHintHei12)),
@@ -106,6 +106,8 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       外形框5(libraryPage.Add<ui::FilledShape>(Rect{239, 319, 14, 16}, ui::kWhite)),
       透明标签60(AddLabel(libraryPage, {225, 340, 77, 32}, "图片标识：", kGreyHei14Right)),
       透明标签61(AddLabel(libraryPage, {303, 342, 178, 32}, "-", kRedHei14)),
+      registeredPicture(libraryPage.Add<ui::PictureBox>(Rect{262, 158, 150, 112}, ui::Border::Absent)),
+      faceCountLabel(AddLabel(libraryPage, {231, 272, 258, 32}, "", kRedHei12)),
       registrationErrorArea(AddErrorArea(libraryPage, {51, 273, 392, 160})),
       错误框5(registrationErrorArea.box),
       错误代码框5(registrationErrorArea.code),

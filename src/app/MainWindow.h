@@ -83,6 +83,10 @@ class MainWindow {
   ui::FilledShape& 外形框5;
   ui::Label& 透明标签60;
   ui::Label& 透明标签61;
+  // The picture last registered, its registered face framed, and how many
+  // faces it held when more than one.
+  ui::PictureBox& registeredPicture;
+  ui::Label& faceCountLabel;
   ErrorArea registrationErrorArea;
   ui::GroupBox& 错误框5;
   ui::EditBox& 错误代码框5;

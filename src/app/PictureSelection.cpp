@@ -23,22 +23,25 @@ void Application::SetDialogStartFolder() {
 
 void Application::OnOpenSearchPicture() { OpenPicture(window_.透明标签29, window_.图片框3); }
 
-void Application::OnOpenRegistrationPicture() { OpenPicture(window_.透明标签27, window_.图片框4); }
+void Application::OnOpenRegistrationPicture() {
+  if (OpenPicture(window_.透明标签27, window_.图片框4)) OnRegistrationInputChanged();
+}
 
 // Whatever bytes the file holds become the picture; the service judges them.
 // The size is 64-bit, so files of 2 GiB and more are refused like any other
 // file over the limit.
-void Application::OpenPicture(ui::Label& sizeLabel, ui::PictureBox& pictureBox) {
+bool Application::OpenPicture(ui::Label& sizeLabel, ui::PictureBox& pictureBox) {
   const auto path = window_.通用对话框1.Open();
-  if (!path) return;
+  if (!path) return false;
   const std::int64_t size = shell::FileSize(*path);
   const double kb = static_cast<double>(size) / 1024;
   if (kb - kPictureSizeLimitKB >= -1e-7) {
     ShowMessage("图片需小于2M，请重新选择");
-    return;
+    return false;
   }
   sizeLabel.SetText(NumberToText(static_cast<std::int64_t>(std::floor(kb))) + "KB");
   pictureBox.SetPicture(shell::ReadWholeFile(*path));
+  return true;
 }
 
 }  // namespace vantorel

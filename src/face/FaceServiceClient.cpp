@@ -39,7 +39,8 @@ FaceServiceClient::~FaceServiceClient() = default;
 FaceServiceClient::FaceServiceClient(const FaceServiceClient& other)
     : baseAddress_(other.baseAddress_),
       session_(std::make_unique<HttpSession>(*other.session_)),
-      accessToken_(other.accessToken_) {}
+      accessToken_(other.accessToken_),
+      lastFault_(other.lastFault_) {}
 
 Text FaceServiceClient::AcquireToken() {
   const ClientCredentials client = CredentialsFor(baseAddress_);
@@ -48,8 +49,12 @@ Text FaceServiceClient::AcquireToken() {
   session_->SendText();
   const Text reply = session_->GetResponseText();
   std::optional<Text> token = ReadAccessToken(reply);
-  if (!token) return reply;
+  if (!token) {
+    lastFault_ = TokenReplyFault(session_->GetSendFailure(), session_->GetStatusCode(), reply);
+    return reply;
+  }
   accessToken_ = std::move(*token);
+  lastFault_ = {};
   return "1";
 }
 
@@ -66,14 +71,24 @@ Text FaceServiceClient::PostFaceset(std::string_view operation, const Text& body
   return PostJson(std::string(kFacesetPath).append(operation).append(kTokenQuery), body);
 }
 
+// Once the token request fails, its fault is what the caller learns; the
+// first reply stands.
+Text FaceServiceClient::PostJson(std::string_view path, const Text& body) {
+  Text reply = Exchange(path, body);
+  if (lastFault_.kind != ServiceFaultKind::TokenRefused || AcquireToken() != "1") return reply;
+  return Exchange(path, body);
+}
+
 // The body is composed in CP936 and goes on the wire as UTF-8, the encoding
 // the service reads (its replies come back as UTF-8 too).
-Text FaceServiceClient::PostJson(std::string_view path, const Text& body) {
+Text FaceServiceClient::Exchange(std::string_view path, const Text& body) {
   session_->Open("POST", baseAddress_ + std::string(path) + accessToken_);
   session_->SetContentType("application/json");
   const std::string utf8 = ToUtf8(body);
   session_->Send(Bytes(utf8.begin(), utf8.end()));
-  return session_->GetResponseText();
+  Text reply = session_->GetResponseText();
+  lastFault_ = FaceReplyFault(session_->GetSendFailure(), session_->GetStatusCode(), reply);
+  return reply;
 }
 
 }  // namespace vantorel

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/Text.h"
+#include "face/ServiceFault.h"
 
 namespace vantorel {
 
@@ -29,13 +30,22 @@ class FaceServiceClient {
   Text PostFaceset(std::string_view operation, const Text& body);
 
   const Text& accessToken() const { return accessToken_; }
+  const Text& baseAddress() const { return baseAddress_; }
+  // What kept the last operation from being answered by the face service;
+  // no fault when the service answered, whatever its answer was.
+  const ServiceFault& lastFault() const { return lastFault_; }
 
  private:
+  // A request refused for its token (error_code 110 or 111) is sent once
+  // more with a new token: a token fetched before the service was up, or
+  // before it restarted, or one that expired while the program ran.
   Text PostJson(std::string_view path, const Text& body);
+  Text Exchange(std::string_view path, const Text& body);
 
   Text baseAddress_;
   std::unique_ptr<HttpSession> session_;
   Text accessToken_;
+  ServiceFault lastFault_;
 };
 
 }  // namespace vantorel

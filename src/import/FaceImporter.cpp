@@ -8,8 +8,6 @@ namespace {
 
 constexpr char kFaceAlreadyRegistered[] = "223105";
 
-bool TokenRefused(const FacesetStatus& status) { return status.errorCode == "110" || status.errorCode == "111"; }
-
 PictureOutcome OutcomeOf(const FacesetStatus& status) {
   if (status.succeeded()) return PictureOutcome::Registered;
   if (status.errorCode == kFaceAlreadyRegistered) return PictureOutcome::AlreadyRegistered;
@@ -46,9 +44,8 @@ ImportSummary FaceImporter::Run(const std::vector<ImportItem>& items, const Stop
 PictureResult FaceImporter::Register(const ImportItem& item) {
   const Bytes picture = shell::ReadWholeFile(item.picture);
   if (picture.empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
-  FacesetStatus status = Send(picture, item);
-  // A token that ran out during a long import is renewed once, and the picture sent again.
-  if (TokenRefused(status) && client_.AcquireToken() == "1") status = Send(picture, item);
+  // A token that runs out during a long import the client renews by itself.
+  const FacesetStatus status = Send(picture, item);
   return {OutcomeOf(status), status};
 }
 

@@ -84,6 +84,8 @@ class HttpSession {
   Text GetResponseText();
   int GetStatusCode() const;
   Text GetStatusText() const;
+  // Why the last send got no response; None when it got one.
+  http::SendFailure GetSendFailure() const;
   Text GetResponseHeaders() const;
   Text GetResponseHeader(const Text& name) const;
   Text GetResponseCookies() const;

@@ -45,6 +45,10 @@ int HttpSession::GetStatusCode() const {
   return code ? TextToInteger(*code) : 0;
 }
 
+http::SendFailure HttpSession::GetSendFailure() const {
+  return state_.requestHandle == 0 ? http::SendFailure::None : http::HttpQueryFailure(state_.requestHandle);
+}
+
 Text HttpSession::GetStatusText() const {
   if (state_.requestHandle == 0) return {};
   return QueryHeaderText(http::kQueryStatusText).value_or(Text());

@@ -1,6 +1,11 @@
 // The search and registration flows against a scripted service: what each
 // reply shape leaves in the labels, lights, error areas and message boxes.
+#include <functional>
+#include <optional>
+
 #include "AppFixture.h"
+#include "base/TextOps.h"
+#include "tests/support/TestPictures.h"
 
 namespace vantorel {
 namespace {
@@ -120,20 +125,30 @@ TEST_F(FlowsTest, FailedSearchRepliesShowTheErrorArea) {
   }
 }
 
-TEST_F(FlowsTest, RepliesWithoutAnErrorCodeFail) {
+// Whatever answers without the service's envelope is named in the
+// description: the reply has no code or message of its own.
+TEST_F(FlowsTest, RepliesWithoutAnErrorCodeFailAndSayWhatAnswered) {
   using test::ScriptedReply;
   struct Case {
     const char* what;
     ScriptedReply reply;
+    const char* descriptionUtf8;  // %s: the service address
+    const char* message;          // the detail of what answered
   };
   const Case cases[] = {
-      {"empty body", ScriptedReply::Ok("")},
-      {"connection closed without a reply", ScriptedReply::Raw("", ScriptedReply::Ending::Close)},
-      {"HTML error page", ScriptedReply::Status(502, "Bad Gateway", "Content-Type: text/html\r\n",
-                                                "<html><body><h1>502 Bad Gateway</h1></body></html>")},
-      {"JSON without error_code", ScriptedReply::Ok(R"({"result":{"face_token":"t"}})")},
-      {"the token endpoint's error object",
-       ScriptedReply::Ok(R"({"error":"invalid_client","error_description":"unknown client id"})")},
+      {"empty body", ScriptedReply::Ok(""), "%s 上应答的不是人脸服务", "HTTP 200"},
+      {"connection closed without a reply", ScriptedReply::Raw("", ScriptedReply::Ending::Close),
+       "%s 上应答的不是人脸服务", "应答不是 HTTP"},
+      {"HTML error page",
+       ScriptedReply::Status(502, "Bad Gateway", "Content-Type: text/html\r\n",
+                             "<html><body><h1>502 Bad Gateway</h1></body></html>"),
+       "%s 上应答的不是人脸服务", "HTTP 502"},
+      {"JSON without error_code", ScriptedReply::Ok(R"({"result":{"face_token":"t"}})"),
+       "%s 上应答的不是人脸服务", "HTTP 200"},
+      {"the service's busy answer",
+       ScriptedReply::Status(503, "Service Unavailable", "Retry-After: 1\r\n",
+                             R"({"error":"service_busy","error_description":"the face work queue is full"})"),
+       "人脸服务 %s 拒绝了请求", "HTTP 503 service_busy: the face work queue is full"},
   };
   ChoosePicture(w.打开识别图, MakeFile("face.jpg", 100));
   for (const Case& c : cases) {
@@ -144,8 +159,8 @@ TEST_F(FlowsTest, RepliesWithoutAnErrorCodeFail) {
     EXPECT_EQ(w.外形框3.fillColour(), ui::kRed);
     EXPECT_EQ(w.透明标签46.text(), Chinese("返回异常,请检查..."));
     EXPECT_EQ(w.错误代码框3.text(), "");
-    EXPECT_EQ(w.错误描述框3.text(), "");
-    EXPECT_EQ(w.错误信息框3.text(), "");
+    EXPECT_EQ(w.错误描述框3.text(), Replace(Chinese(c.descriptionUtf8), "%s", server.baseAddress()));
+    EXPECT_EQ(w.错误信息框3.text(), Chinese(c.message));
     EXPECT_EQ(ResultLabels(), std::vector<Text>(6, "-"));
   }
 }
@@ -203,6 +218,67 @@ TEST_F(FlowsTest, FailedRegistrationShowsTheErrorAndKeepsThePicture) {
   EXPECT_EQ(w.透明标签59.text(), Chinese("注册中,请稍等..."));
   EXPECT_EQ(w.透明标签61.text(), "-");
   EXPECT_EQ(w.图片框4.picture().size(), 100u);
+}
+
+// Nothing is registered with inputs hidden under an old error: any change
+// the user makes to the page's inputs hides the error area at once.
+TEST_F(FlowsTest, ChangingAnyRegistrationInputHidesTheErrorArea) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the user id typed", [this] { w.编辑框2.Edit("user_2"); }},
+      {"the information typed", [this] { w.编辑框4.Edit(Chinese("李四")); }},
+      {"another group chosen", [this] { w.组合框1.Choose(2); }},
+      {"another picture chosen", [this] { ChoosePicture(w.打开注册图, MakeFile("other.jpg", 200)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChoosePicture(w.打开注册图, MakeFile("face.jpg", 100));
+    w.编辑框2.SetText("user_1");
+    RegisterWith(R"({"error_code":222202,"error_msg":"no face"})");
+    ASSERT_TRUE(w.错误框5.isShown());
+    dialogs.AnswerNextFileDialog(std::nullopt);  // a dialog the user cancels changes nothing
+    w.打开注册图.Click();
+    EXPECT_TRUE(w.错误框5.isShown());
+    c.change();
+    EXPECT_FALSE(w.错误框5.isShown());
+  }
+}
+
+// The registered picture stays in view with the registered face framed,
+// and says how many faces it held when there were several.
+TEST_F(FlowsTest, RegistrationShowsWhichFaceWasTakenAndHowManyThereWere) {
+  struct Case {
+    const char* what;
+    std::string result;
+    std::optional<ui::Rect> shownMark;  // the 600x448 picture shows at a quarter of its size
+    const char* countUtf8;
+  };
+  const Case cases[] = {
+      {"three faces", R"("face_num":3,"location":{"left":200.4,"top":60,"width":80,"height":90.6,"rotation":3})",
+       ui::Rect{50, 15, 20, 23}, "图片中有3张人脸，已注册红框中的一张"},
+      {"one face", R"("face_num":1,"location":{"left":20,"top":40,"width":60,"height":80,"rotation":0})",
+       ui::Rect{5, 10, 15, 20}, ""},
+      {"no place given", R"("location":null)", std::nullopt, ""},
+  };
+  const Bytes picture = test::MakeGradientJpeg(600, 448);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChoosePicture(w.打开注册图, WritePicture("faces.jpg", picture));
+    w.编辑框2.SetText("user_1");
+    RegisterWith(R"({"error_code":0,"error_msg":"SUCCESS","result":{"face_token":"t",)" + c.result + "}}");
+    EXPECT_TRUE(w.图片框4.picture().empty());
+    EXPECT_EQ(w.registeredPicture.picture(), picture);
+    EXPECT_EQ(w.registeredPicture.shownMark(), c.shownMark);
+    EXPECT_EQ(w.faceCountLabel.text(), Chinese(c.countUtf8));
+  }
+  // A registration that fails shows no picture from before.
+  ChoosePicture(w.打开注册图, WritePicture("faces.jpg", picture));
+  RegisterWith(R"({"error_code":222202,"error_msg":"no face"})");
+  EXPECT_TRUE(w.registeredPicture.picture().empty());
+  EXPECT_EQ(w.faceCountLabel.text(), "");
 }
 
 }  // namespace

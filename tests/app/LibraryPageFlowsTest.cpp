@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "base/Base64.h"
+#include "base/TextOps.h"
 #include "tests/support/TestPictures.h"
 
 namespace vantorel {
@@ -70,7 +71,8 @@ TEST_F(LibraryPageFlowsTest, IsTheThirdPageAndStartsEmpty) {
 
 TEST_F(LibraryPageFlowsTest, ShowingThePageAndChoosingWalksDownToTheFaces) {
   w.高级选择夹1.ClickTab(2);
-  EXPECT_EQ(p.groupList.items(), (std::vector<Text>{"test", "girl", "staff"}));
+  // The groups the other pages name show that name beside their id.
+  EXPECT_EQ(p.groupList.items(), (std::vector<Text>{Chinese("test（测试）"), Chinese("girl（美女）"), "staff"}));
   EXPECT_EQ(LastRequest().body, R"({"start":0,"length":1000})");
   ExpectSucceeded();
 
@@ -81,7 +83,7 @@ TEST_F(LibraryPageFlowsTest, ShowingThePageAndChoosingWalksDownToTheFaces) {
   p.userList.Choose(1);
   EXPECT_EQ(p.infoBox.text(), Chinese("前台"));
   EXPECT_EQ(p.faceList.items(),
-            (std::vector<Text>{"2026-12-01 10:00", "2026-12-02 11:30"}));
+            (std::vector<Text>{"2026-12-01 10:00:00", "2026-12-02 11:30:00"}));
   EXPECT_EQ(p.faceList.selectedIndex(), 0);  // the first face's thumbnail shows at once
   EXPECT_EQ(p.facePicture.picture(), thumbnail);
   EXPECT_NE(p.facePicture.shownImage(), nullptr);
@@ -121,11 +123,12 @@ TEST_F(LibraryPageFlowsTest, FailuresShowTheErrorAreaUntilTheNextSuccess) {
   const Case cases[] = {
       {"missing group", R"({"error_code":223102,"error_msg":"group is not exist","result":null})", "223102",
        "该用户组不存在", "group is not exist"},
-      {"expired token", R"({"error_code":111,"error_msg":"Access token expired"})", "111", "访问令牌已过期",
-       "Access token expired"},
+      {"a token still expired after a new one was fetched", R"({"error_code":111,"error_msg":"Access token expired"})",
+       "111", "人脸服务 %s 不接受访问令牌，重新获取后仍被拒绝", "Access token expired"},
       {"a code the page does not know", R"({"error_code":999,"error_msg":"odd"})", "999", "", "odd"},
-      {"no reply at all", "", "", "", ""},
+      {"no reply at all", "", "", "%s 上应答的不是人脸服务", "HTTP 200"},
   };
+  server.SetJsonReply(kTokenPath, R"({"access_token":"24.new","expires_in":2592000})");
   w.高级选择夹1.ClickTab(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,7 +136,7 @@ TEST_F(LibraryPageFlowsTest, FailuresShowTheErrorAreaUntilTheNextSuccess) {
     p.groupList.Choose(1);
     EXPECT_TRUE(p.errorArea.box.isShown());
     EXPECT_EQ(p.errorArea.code.text(), c.code);
-    EXPECT_EQ(p.errorArea.description.text(), Chinese(c.descriptionUtf8));
+    EXPECT_EQ(p.errorArea.description.text(), Replace(Chinese(c.descriptionUtf8), "%s", server.baseAddress()));
     EXPECT_EQ(p.errorArea.message.text(), c.message);
     EXPECT_EQ(p.statusLight.fillColour(), ui::kRed);
     EXPECT_EQ(p.statusLabel.text(), Chinese("返回异常,请检查..."));

@@ -1,6 +1,8 @@
 // The search and registration flows against the real local face service on a
 // loopback port, over HTTPS with the service's own CA, with faces cut out of
 // the sample photos and pictures made here.
+#include <algorithm>
+
 #include "LocalService.h"
 #include "base/TextOps.h"
 #include "tests/service/ServiceTestSupport.h"
@@ -130,19 +132,34 @@ TEST_F(LocalServiceFlowsTest, RegistrationsTheServiceRefusesKeepThePicture) {
   }
 }
 
-// Without a token the service refuses every request; the flows still run.
+// A window started before its service has no token: the service refuses
+// its first request, and the window fetches a token and sends it again.
 class WithoutTokenTest : protected WithLocalService, public AppFixture {
  protected:
   WithoutTokenTest() : AppFixture(baseAddress()) {}
+
+  long TokenRequests() const {
+    const auto lines = service.LogLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("/oauth/2.0/token") != std::string::npos; });
+  }
 };
 
-TEST_F(WithoutTokenTest, SearchFailsWithTheServicesTokenError) {
+TEST_F(WithoutTokenTest, TheFirstRefusedRequestFetchesATokenAndIsSentAgain) {
   ASSERT_TRUE(service.started()) << service.startError();
+  ASSERT_TRUE(app.faceClient().accessToken().empty());
+  ChoosePicture(w.打开注册图, WritePicture("face.jpg", FacePicture(1)));
+  w.编辑框2.SetText("user_1");
+  w.注册人脸.Click();
+  EXPECT_EQ(w.透明标签59.text(), Chinese("成功"));
+  EXPECT_FALSE(w.错误框5.isShown());
+  EXPECT_EQ(TokenRequests(), 1);
+
   ChoosePicture(w.打开识别图, WritePicture("face.jpg", FacePicture(1)));
   w.开始人脸识别.Click();
-  EXPECT_TRUE(w.错误框3.isShown());
-  EXPECT_EQ(w.错误代码框3.text(), "110");
-  EXPECT_EQ(w.外形框3.fillColour(), ui::kRed);
+  EXPECT_EQ(w.透明标签51.text(), "user_1");
+  EXPECT_FALSE(w.错误框3.isShown());
+  EXPECT_EQ(TokenRequests(), 1);  // the token fetched then still serves
 }
 
 }  // namespace

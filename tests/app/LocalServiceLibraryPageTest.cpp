@@ -47,7 +47,7 @@ TEST_F(LocalServiceLibraryPageTest, ShowsChangesAndRemovesWhatWasRegistered) {
 
   w.高级选择夹1.ClickTab(2);
   ExpectSucceeded();
-  ASSERT_EQ(p.groupList.items(), std::vector<Text>{"test"});
+  ASSERT_EQ(p.groupList.items(), std::vector<Text>{Chinese("test（测试）")});
   p.groupList.Choose(0);
   EXPECT_EQ(p.userList.items(), (std::vector<Text>{"user_1", "user_2"}));
   ChooseUser("user_1");
@@ -104,7 +104,7 @@ TEST_F(LocalServiceLibraryPageTest, GroupsAreAddedAndDeletedAndTheServiceErrorsS
   p.newGroupBox.SetText("visitors");
   p.addGroupButton.Click();
   ExpectSucceeded();
-  EXPECT_EQ(p.groupList.items(), (std::vector<Text>{"test", "visitors"}));
+  EXPECT_EQ(p.groupList.items(), (std::vector<Text>{Chinese("test（测试）"), "visitors"}));
   EXPECT_EQ(p.groupList.selectedItem(), Text("visitors"));
   EXPECT_TRUE(p.userList.items().empty());
 

@@ -9,10 +9,15 @@
 # 人脸库 page the person's group, information and face thumbnail show; the
 # information is changed and read back, the face deleted after the question,
 # a bad group id shows the error area, and the group is deleted. A refused
-# registration shows its error area, and a click into its message box leaves
-# the register button drawn on top. With the service stopped: the caption is
-# marked as failed and the message box appears, tied to no window. Both
-# windows carry their caption in WM_NAME as UTF8_STRING. The picture is made
+# registration shows its error area, a click into its message box leaves
+# the register button drawn on top, and correcting the user id hides the
+# area. A group photo is registered and the registered face is framed on
+# it. The service restarted on the same port with a fresh data folder: the
+# open window registers again (it fetches a new token by itself). With the
+# service stopped: the caption is marked as failed, the message box appears,
+# tied to no window, and the search page and standard error say that nobody
+# listens; with a plain-HTTP server on the port they say that it is not the
+# face service. Both windows carry their caption in WM_NAME as UTF8_STRING. The picture is made
 # here from FACE_PHOTO, the first sample photo: the part around its
 # right-hand face, so that one face is clearly the largest.
 # Screenshots stay in ARTEFACT_FOLDER.
@@ -65,6 +70,22 @@ start_program() {  # log name
   "$VANTOREL" >"$SESSION_WORK/$1.log" 2>&1 &
   APP_PID=$!
   SESSION_PIDS+=($APP_PID)
+}
+
+# Registers the desktop file $1 as user $2 on page 2 of $WINDOW, which is
+# shown; the screenshot $3 shows the green light.
+register_on_page_2() {
+  # shellcheck disable=SC2086  # the control places are "x y" pairs
+  {
+    click "$WINDOW" $OPEN_REGISTER_PICTURE
+    choose_desktop_file "$1"
+    click "$WINDOW" $USER_ID_BOX
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --clearmodifiers --delay 5 "$2"
+    click "$WINDOW" $REGISTER
+    wait_until 30 light_settled "$WINDOW" "$3" $REGISTER_LIGHT || fail "registering $1 did not end"
+    [ "$(pixel "$3" $REGISTER_LIGHT)" = "0,255,0" ] || fail "registering $1: the light is $(pixel "$3" $REGISTER_LIGHT)"
+  }
 }
 
 # --- with the service ---
@@ -129,6 +150,23 @@ import -window "$WINDOW" "$CLICKED"
 # The button's rectangle (284,385 142x45) looks as before the click.
 DIFFERENT=$(compare -metric AE -extract 142x45+284+385 "$REFUSED" "$CLICKED" null: 2>&1 || true)
 [ "$DIFFERENT" = "0" ] || fail "$DIFFERENT pixels of the register button changed after the click"
+
+# Correcting the user id hides the error area at once, so that nothing is
+# registered with inputs hidden under an old error.
+# shellcheck disable=SC2086
+click "$WINDOW" $USER_ID_BOX
+xdotool key --clearmodifiers End BackSpace BackSpace
+sleep 0.5
+SHOT=$ARTEFACTS/4b-error-hidden-after-typing.png
+import -window "$WINDOW" "$SHOT"
+[ "$(red_pixels "$SHOT" 133 299 100 20)" -le 20 ] || fail "the error area still shows after the user id changed"
+
+# A group photo: the registered face is framed on the picture beside the result.
+convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/group.jpg"
+SHOT=$ARTEFACTS/4c-group-photo-registered.png
+register_on_page_2 group.jpg group_1 "$SHOT"
+# shellcheck disable=SC2086
+[ "$(red_pixels "$SHOT" $REGISTERED_PICTURE)" -gt 40 ] || fail "no frame on the registered picture"
 
 # Page 1: search all groups with the same picture.
 SHOT=$ARTEFACTS/5-searched.png
@@ -234,9 +272,32 @@ expect_light "$SHOT" 0,255,0 "deleting the group"
 # shellcheck disable=SC2086
 [ "$(dark_pixels "$SHOT" $GROUP_ROWS)" -eq 0 ] || fail "the deleted group is still listed"
 
+# --- the service restarted on its port with a fresh data folder ---
+# The window's token means nothing to the new service; the window fetches a
+# new one on the refusal and registers all the same.
+PORT=$(service_port)
+kill "$SERVICE_PID"
+wait "$SERVICE_PID" 2>/dev/null || true
+rm -rf "$XDG_DATA_HOME/vantorel"
+"$SERVICE" --listen "127.0.0.1:$PORT" --data "$XDG_DATA_HOME/vantorel" 2>"$SESSION_WORK/service.log" &
+SERVICE_PID=$!
+SESSION_PIDS+=($SERVICE_PID)
+wait_until 20 service_announced || fail "the service did not start again"
+# shellcheck disable=SC2086
+click "$WINDOW" $TAB_LIBRARY
+register_on_page_2 face.jpg user_9 "$ARTEFACTS/14-registered-after-restart.png"
+[ "$(grep -c '/oauth/2.0/token' "$SESSION_WORK/service.log")" -eq 1 ] || fail "the restarted service saw no token request"
+
 close_program "$WINDOW" "$APP_PID"
 kill "$SERVICE_PID"
 wait "$SERVICE_PID" 2>/dev/null || true
+
+# The search page's error description (错误描述框3) names the cause, and so does standard error.
+expect_cause() {  # screenshot log sentence
+  # shellcheck disable=SC2086
+  [ "$(red_pixels "$1" $SEARCH_ERROR_DESCRIPTION)" -gt 40 ] || fail "the search page's error area names no cause"
+  grep -qF "vantorel: $3" "$SESSION_WORK/$2.log" || fail "standard error: $(cat "$SESSION_WORK/$2.log")"
+}
 
 # --- without the service: the same address, nobody listening ---
 start_program vantorel-alone
@@ -252,5 +313,23 @@ CAPTION=$(caption_of "$WINDOW")
 import -window root "$ARTEFACTS/7-refused-screen.png"
 xdotool windowfocus --sync "$MESSAGE" key --clearmodifiers Return
 wait_until 10 window_gone vantorel-message "信息：" || fail "the message box did not close"
+SHOT=$ARTEFACTS/15-nobody-listening.png
+import -window "$WINDOW" "$SHOT"
+expect_cause "$SHOT" vantorel-alone "无法连接人脸服务 $VANTOREL_SERVICE_URL：该地址没有程序在监听"
+close_program "$WINDOW" "$APP_PID"
+
+# --- another program on the port: a plain-HTTP server ---
+python3 -m http.server --bind 127.0.0.1 "$PORT" --directory "$SESSION_WORK" >/dev/null 2>&1 &
+SESSION_PIDS+=($!)
+wait_until 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$PORT" 2>/dev/null || fail "the plain-HTTP server did not start"
+start_program vantorel-foreign
+wait_until 20 window_shown vantorel-message "信息：" || fail "no message box with a foreign listener"
+MESSAGE=$(find_window vantorel-message "信息：")
+xdotool windowfocus --sync "$MESSAGE" key --clearmodifiers Return
+wait_until 10 window_gone vantorel-message "信息：" || fail "the message box did not close"
+WINDOW=$(find_window vantorel "*---服务器验证失败") || fail "no failed caption with a foreign listener"
+SHOT=$ARTEFACTS/16-foreign-listener.png
+import -window "$WINDOW" "$SHOT"
+expect_cause "$SHOT" vantorel-foreign "$VANTOREL_SERVICE_URL 上应答的不是人脸服务 (TLS 握手失败)"
 close_program "$WINDOW" "$APP_PID"
 echo "PASS: screenshots in $ARTEFACTS"

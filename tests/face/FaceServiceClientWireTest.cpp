@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/codepage/CodePage.h"
 #include "tests/support/RecordingServer.h"
@@ -139,6 +143,49 @@ TEST(FaceServiceClientTest, TrustsAServiceOnlyThroughItsCertificate) {
   FaceServiceClient client(server.Url(""));
   EXPECT_EQ(client.AcquireToken(), "1");
   EXPECT_EQ(client.accessToken(), "tls");
+}
+
+// A request refused for its token is sent again, once, after a token
+// request; other replies, and a refusal of the second try, stand.
+TEST(FaceServiceClientTest, ARefusedTokenIsRenewedOnceAndTheRequestSentAgain) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> searchReplies;  // in turn; the last one repeats
+    std::vector<std::string> expectedTargets;  // after the first token request
+    const char* finalReply;
+    const char* token;
+  };
+  const std::string invalid = R"({"error_code":110,"error_msg":"access token invalid"})";
+  const std::string expired = R"({"error_code":111,"error_msg":"access token expired"})";
+  const std::string found = R"({"error_code":0,"error_msg":"SUCCESS","result":{}})";
+  const std::string noFace = R"({"error_code":222202,"error_msg":"no face"})";
+  const std::string search = "/rest/2.0/face/v3/search?access_token=";
+  const Case cases[] = {
+      {"unknown token", {invalid, found}, {search + "t1", kTokenPath, search + "t2"}, found.c_str(), "t2"},
+      {"expired token", {expired, found}, {search + "t1", kTokenPath, search + "t2"}, found.c_str(), "t2"},
+      {"still refused", {invalid}, {search + "t1", kTokenPath, search + "t2"}, invalid.c_str(), "t2"},
+      {"another error", {noFace}, {search + "t1"}, noFace.c_str(), "t1"},
+  };
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment noClientList{"XDG_DATA_HOME", dataHome.path()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> tokens{0}, searches{0};
+    RecordingServer server([&](const test::RecordedRequest& request) {
+      if (request.Path() == "/oauth/2.0/token")
+        return ScriptedReply::Ok(R"({"access_token":"t)" + std::to_string(++tokens) + R"(","x":1})");
+      const std::size_t turn = std::min<std::size_t>(searches++, c.searchReplies.size() - 1);
+      return ScriptedReply::Ok(c.searchReplies[turn]);
+    });
+    FaceServiceClient client(server.Url(""));
+    ASSERT_EQ(client.AcquireToken(), "1");
+    EXPECT_EQ(client.SearchFace(Bytes{'a'}, "g"), c.finalReply);
+    EXPECT_EQ(client.accessToken(), c.token);
+    std::vector<std::string> targets;
+    for (const auto& request : server.Requests()) targets.push_back(request.Target());
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(std::vector<std::string>(targets.begin() + 1, targets.end()), c.expectedTargets);
+  }
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ USER_ID_BOX="140 229"           # 编辑框2
 USER_INFO_BOX="130 370"         # 编辑框4
 REGISTER="360 405"              # 注册人脸
 REGISTER_LIGHT="246 328"        # 外形框5
+REGISTERED_PICTURE="261 159 150 112"  # the registered picture with its frame: x y width height
+SEARCH_ERROR_DESCRIPTION="98 344 303 33"  # 错误描述框3: x y width height
 PICTURE_BOX="236x172+15+38"      # inside 图片框3, as a crop geometry
 # The 人脸库 page
 TAB_FACE_LIBRARY="157 12"
@@ -124,7 +126,7 @@ NEW_GROUP_BOX="67 389"
 ADD_GROUP="67 416"              # 添加用户组
 DELETE_GROUP="67 448"           # 删除用户组
 LIBRARY_LIGHT="272 298"         # the page's status light
-THUMBNAIL_BOX="98x102+388+146"  # inside the face picture, as a crop geometry
+THUMBNAIL_BOX="90x102+396+146"  # inside the face picture, as a crop geometry
 LIBRARY_ERROR_CODE="346 340 100 20"  # the error area's code box: x y width height
 
 # Answers the question box that just opened with Return (确定); the

@@ -191,6 +191,11 @@ bool HttpReceiveResponse(HttpHandle request) {
   return owner != nullptr && owner->HasResponse();
 }
 
+SendFailure HttpQueryFailure(HttpHandle request) {
+  auto* owner = FindHandle<HttpRequest>(request);
+  return owner != nullptr ? owner->failure() : SendFailure::None;
+}
+
 bool HttpQueryHeaders(HttpHandle request, std::uint32_t level, char16_t* buffer, std::size_t& byteLength) {
   auto* owner = FindHandle<HttpRequest>(request);
   std::string text;

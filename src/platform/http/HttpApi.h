@@ -84,10 +84,24 @@ bool HttpSetOption(HttpHandle handle, std::uint32_t option, const void* value, s
 bool HttpSetTimeouts(HttpHandle session, int resolve, int connect, int send, int receive);
 bool HttpSetCredentials(HttpHandle request, std::uint32_t target, std::uint32_t scheme,
                         std::u16string_view userName, std::u16string_view password);
+// Why the last send of a request brought no response.
+enum class SendFailure {
+  None,
+  CannotConnect,         // nobody accepted the connection
+  NameNotResolved,
+  TlsHandshake,          // the server does not speak TLS, or not acceptably
+  CertificateUntrusted,  // the server's certificate is not trusted for its name
+  TimedOut,
+  InvalidResponse,       // what came back is no HTTP response
+  Other,
+};
+
 // Sends the request and waits for the response headers, following
 // redirects unless disabled. The body is copied.
 bool HttpSendRequest(HttpHandle request, const void* body, std::size_t length);
 bool HttpReceiveResponse(HttpHandle request);
+// SendFailure::None while the request has a response or was never sent.
+SendFailure HttpQueryFailure(HttpHandle request);
 // With too small a buffer (or none) the call fails and sets byteLength to the
 // bytes needed, the UTF-16 NUL included; on success byteLength is the bytes
 // written without the NUL.

@@ -13,6 +13,21 @@ std::string HostForUrl(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+SendFailure FailureOf(CURLcode result) {
+  switch (result) {
+    case CURLE_COULDNT_CONNECT: return SendFailure::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST: return SendFailure::NameNotResolved;
+    case CURLE_SSL_CONNECT_ERROR: return SendFailure::TlsHandshake;
+    case CURLE_PEER_FAILED_VERIFICATION: return SendFailure::CertificateUntrusted;
+    case CURLE_OPERATION_TIMEDOUT: return SendFailure::TimedOut;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_UNSUPPORTED_PROTOCOL: return SendFailure::InvalidResponse;
+    default: return SendFailure::Other;
+  }
+}
+
 }  // namespace
 
 HttpRequest::HttpRequest(ConnectionTarget connection, std::string method, std::string target, bool secure)
@@ -34,6 +49,7 @@ HttpRequest::Hop HttpRequest::FirstHop() const {
 
 bool HttpRequest::Send(const void* body, std::size_t length) {
   hasResponse_ = false;
+  failure_ = SendFailure::Other;
   if (!transfer_->valid() || !connection_.session->share) return false;
   body_.assign(static_cast<const char*>(body), body ? length : 0);
   curlHeaders_ = headers_.ToCurlList();
@@ -42,7 +58,10 @@ bool HttpRequest::Send(const void* body, std::size_t length) {
   for (int redirects = 0;; ++redirects) {
     Configure(hop);
     std::size_t uploadLength = hop.withBody ? body_.size() : 0;
-    if (!transfer_->Start(uploadLength, connection_.session->timeouts) || !transfer_->AwaitHead()) return false;
+    if (!transfer_->Start(uploadLength, connection_.session->timeouts) || !transfer_->AwaitHead()) {
+      failure_ = FailureOf(transfer_->result());
+      return false;
+    }
 
     const ResponseHead& head = transfer_->head();
     if (redirects == kMaxRedirects || (disabledFeatures & kDisableRedirects) ||
@@ -57,6 +76,7 @@ bool HttpRequest::Send(const void* body, std::size_t length) {
     hop = Hop{std::move(*next), method, hop.withBody && method == hop.method, sameOrigin};
   }
   hasResponse_ = true;
+  failure_ = SendFailure::None;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/http/HandleTable.h"
+#include "platform/http/HttpApi.h"
 #include "platform/http/RedirectRules.h"
 #include "platform/http/RequestHeaderList.h"
 #include "platform/http/SessionState.h"
@@ -34,6 +35,7 @@ class HttpRequest : public HandleObject {
 
   bool Send(const void* body, std::size_t length);
   bool HasResponse() const { return hasResponse_; }
+  SendFailure failure() const { return failure_; }
   // The text of a query level; false for an unknown level or no response.
   bool QueryText(std::uint32_t level, std::string& text) const;
   bool WaitForBody(std::size_t& available);
@@ -62,6 +64,7 @@ class HttpRequest : public HandleObject {
   std::string body_;
   std::unique_ptr<Transfer> transfer_;
   bool hasResponse_ = false;
+  SendFailure failure_ = SendFailure::None;
 };
 
 }  // namespace vantorel::http

@@ -40,6 +40,8 @@ class Transfer {
   // transfer failed or timed out first.
   bool AwaitHead();
   const ResponseHead& head() const { return head_; }
+  // How the transfer ended; CURLE_OK while it runs or when it succeeded.
+  CURLcode result() const { return result_; }
 
   // Reads and drops the rest of the body.
   void DiscardBody();

@@ -18,20 +18,28 @@ std::string MenuItemText(const Text& item) {
 
 }  // namespace
 
-ComboBox::ComboBox(Rect place, std::initializer_list<Text> items)
-    : Fl_Choice(place.x, place.y, place.width, place.height), items_(items) {
+ComboBox::ComboBox(Rect place, std::vector<Text> items)
+    : Fl_Choice(place.x, place.y, place.width, place.height), items_(std::move(items)) {
   box(FL_DOWN_BOX);
   down_box(FL_BORDER_BOX);
   color(FL_BACKGROUND2_COLOR);
   textsize(kDefaultFontSize);
   for (const Text& item : items_) add(MenuItemText(item).c_str());
   if (!items_.empty()) value(0);
+  callback([](Fl_Widget*, void* self) {
+    if (auto& changed = static_cast<ComboBox*>(self)->changed_) changed();
+  }, this);
 }
 
 void ComboBox::Select(int index) {
   if (index < 0 || index >= static_cast<int>(items_.size())) return;
   value(index);
   redraw();
+}
+
+void ComboBox::Choose(int index) {
+  Select(index);
+  if (changed_) changed_();
 }
 
 }  // namespace vantorel::ui

@@ -1,6 +1,7 @@
 #pragma once
-// A drop-down list that cannot be edited; its first item is selected at creation.
-#include <initializer_list>
+// A drop-down list that cannot be edited; its first item is selected at
+// creation. Choosing an item runs the changed event; Select does not.
+#include <functional>
 #include <vector>
 
 #include <FL/Fl_Choice.H>
@@ -12,15 +13,20 @@ namespace vantorel::ui {
 
 class ComboBox : public Fl_Choice {
  public:
-  ComboBox(Rect place, std::initializer_list<Text> items);
+  ComboBox(Rect place, std::vector<Text> items);
 
   // 0-based; -1 when nothing is selected.
   int selectedIndex() const { return value(); }
   void Select(int index);
   const std::vector<Text>& items() const { return items_; }
 
+  void OnChanged(std::function<void()> handler) { changed_ = std::move(handler); }
+  // What choosing the item with the mouse does, for tests without a display.
+  void Choose(int index);
+
  private:
   std::vector<Text> items_;
+  std::function<void()> changed_;
 };
 
 }  // namespace vantorel::ui

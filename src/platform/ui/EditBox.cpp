@@ -37,6 +37,10 @@ EditBox::EditBox(Rect place, EditBoxLook look, std::optional<int> maxBytes)
   color(ToFlColor(look.background));
   textfont(ToFlFont(FontFace::Default));
   textsize(kDefaultFontSize);
+  when(FL_WHEN_CHANGED);
+  callback([](Fl_Widget*, void* self) {
+    if (auto& changed = static_cast<EditBox*>(self)->changed_) changed();
+  }, this);
 }
 
 Text EditBox::text() const {
@@ -44,8 +48,16 @@ Text EditBox::text() const {
   return multiline() ? Replace(text, kToolkitLineBreak, kLineBreak) : text;
 }
 
+// The start of a text longer than the box stays in view: FLTK would put the
+// cursor, and so the view, at its end.
 void EditBox::SetText(const Text& text) {
   value(ToUtf8(multiline() ? Replace(text, kLineBreak, kToolkitLineBreak) : text).c_str());
+  position(0);
+}
+
+void EditBox::Edit(const Text& text) {
+  SetText(text);
+  if (changed_) changed_();
 }
 
 // The length the text has once handed over, CR LF counted as two bytes.

@@ -4,6 +4,7 @@
 // break of a multi-line box is CR LF in its text, as the program's texts
 // write them; FLTK keeps a bare LF.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,6 +33,11 @@ class EditBox : public Fl_Input {
   void SetText(const Text& text);
   std::optional<int> maxBytes() const { return maxBytes_; }
 
+  // Runs when the user changes the text; SetText does not.
+  void OnChanged(std::function<void()> handler) { changed_ = std::move(handler); }
+  // What typing `text` over the whole content does, for tests without a display.
+  void Edit(const Text& text);
+
   int handle(int event) override;
 
  private:
@@ -40,6 +46,7 @@ class EditBox : public Fl_Input {
   std::size_t TextLength(std::string_view utf8) const;
 
   std::optional<int> maxBytes_;
+  std::function<void()> changed_;
 };
 
 }  // namespace vantorel::ui

@@ -7,7 +7,7 @@
 
 namespace vantorel::ui {
 
-ListBox::ListBox(Rect place) : Fl_Select_Browser(place.x, place.y, place.width, place.height) {
+ListBox::ListBox(Rect place) : Fl_Hold_Browser(place.x, place.y, place.width, place.height) {
   box(FL_DOWN_BOX);
   color(FL_BACKGROUND2_COLOR);
   textsize(kDefaultFontSize);
@@ -41,13 +41,13 @@ void ListBox::SyncLines() {
 
 void ListBox::draw() {
   SyncLines();
-  Fl_Select_Browser::draw();
+  Fl_Hold_Browser::draw();
 }
 
 // Events such as FL_HIDE reach the list also while the window is not on screen.
 int ListBox::handle(int event) {
   if (Fl_Window* shownIn = window(); shownIn != nullptr && shownIn->shown()) SyncLines();
-  return Fl_Select_Browser::handle(event);
+  return Fl_Hold_Browser::handle(event);
 }
 
 std::optional<Text> ListBox::selectedItem() const {

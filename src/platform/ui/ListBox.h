@@ -1,5 +1,6 @@
 #pragma once
-// A list of texts of which the user chooses at most one. Choosing an item,
+// A list of texts of which the user chooses at most one, shown highlighted
+// until another is chosen or the list is filled again. Choosing an item,
 // by mouse or keys, runs the chosen event, also when it was chosen already;
 // filling the list chooses none. Texts wider than the list are cut.
 // FLTK measures each line with the display's fonts as it is added, so the
@@ -9,14 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include <FL/Fl_Select_Browser.H>
+#include <FL/Fl_Hold_Browser.H>
 
 #include "base/Text.h"
 #include "platform/ui/Toolkit.h"
 
 namespace vantorel::ui {
 
-class ListBox : public Fl_Select_Browser {
+class ListBox : public Fl_Hold_Browser {
  public:
   explicit ListBox(Rect place);
 

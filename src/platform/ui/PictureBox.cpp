@@ -1,5 +1,7 @@
 #include "platform/ui/PictureBox.h"
 
+#include <cmath>
+
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
@@ -19,12 +21,25 @@ void PictureBox::SetPicture(const Bytes& picture) {
   picture_ = picture;
   shown_.reset();
   shownPixels_.clear();
+  mark_.reset();
   if (auto decoded = DecodePicture(picture_)) {
     RgbImage fitted = FitInto(*decoded, w() - Fl::box_dw(box()), h() - Fl::box_dh(box()));
+    shownScale_ = static_cast<double>(fitted.width) / decoded->width;
     shownPixels_ = std::move(fitted.pixels);
     shown_ = std::make_unique<Fl_RGB_Image>(shownPixels_.data(), fitted.width, fitted.height, 3);
   }
   RepaintArea(*this);
+}
+
+void PictureBox::MarkArea(std::optional<Rect> area) {
+  mark_ = area;
+  RepaintArea(*this);
+}
+
+std::optional<Rect> PictureBox::shownMark() const {
+  if (!mark_ || !shown_) return std::nullopt;
+  const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * shownScale_)); };
+  return Rect{scaled(mark_->x), scaled(mark_->y), scaled(mark_->width), scaled(mark_->height)};
 }
 
 void PictureBox::draw() {
@@ -33,7 +48,15 @@ void PictureBox::draw() {
   const int innerX = x() + Fl::box_dx(box()), innerY = y() + Fl::box_dy(box());
   const int innerWidth = w() - Fl::box_dw(box()), innerHeight = h() - Fl::box_dh(box());
   fl_push_clip(innerX, innerY, innerWidth, innerHeight);
-  shown_->draw(innerX + (innerWidth - shown_->w()) / 2, innerY + (innerHeight - shown_->h()) / 2);
+  const int imageX = innerX + (innerWidth - shown_->w()) / 2, imageY = innerY + (innerHeight - shown_->h()) / 2;
+  shown_->draw(imageX, imageY);
+  if (const auto mark = shownMark()) {
+    // Two pixels wide, so that it shows on a busy photo too.
+    fl_color(ToFlColor(kRed));
+    fl_line_style(FL_SOLID, 2);
+    fl_rect(imageX + mark->x, imageY + mark->y, mark->width, mark->height);
+    fl_line_style(0);
+  }
   fl_pop_clip();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the bytes of a picture file and shows the picture they encode,
 // scaled down to fit and centred. Bytes that are no JPEG or PNG picture are
-// kept all the same and show an empty box.
+// kept all the same and show an empty box. An area of the picture can be
+// marked with a red frame.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <FL/Fl_Box.H>
@@ -19,8 +21,13 @@ class PictureBox : public Fl_Box {
   ~PictureBox() override;
 
   const Bytes& picture() const { return picture_; }
-  // Empty bytes empty the box.
+  // Empty bytes empty the box; a new picture has no marked area.
   void SetPicture(const Bytes& picture);
+  // `area` in the pixels of the upright picture; nothing removes the mark.
+  void MarkArea(std::optional<Rect> area);
+  // The marked area as shown, relative to the shown image's corner;
+  // nothing when no area is marked or no image is shown.
+  std::optional<Rect> shownMark() const;
   // The shown image; nothing when the box is empty or the bytes do not decode.
   const Fl_RGB_Image* shownImage() const { return shown_.get(); }
 
@@ -29,6 +36,8 @@ class PictureBox : public Fl_Box {
 
   Bytes picture_;
   std::unique_ptr<Fl_RGB_Image> shown_;
+  double shownScale_ = 1;  // shown pixels per picture pixel
+  std::optional<Rect> mark_;
   std::vector<std::uint8_t> shownPixels_;  // the image data Fl_RGB_Image points into
 };
 

@@ -25,22 +25,29 @@ void SetFonts() {
   FL_NORMAL_SIZE = kDefaultFontSize;
 }
 
-void TranslateFileChooser() {
+// Every text FLTK itself can show: the buttons of its own boxes (the file
+// dialog opens one for a name that does not exist, or to ask for a filter
+// or a folder name) and the file dialog's captions, menus and tooltips.
+void TranslateToolkitTexts() {
   fl_ok = "确定";
   fl_cancel = "取消";
+  fl_close = "关闭";
+  fl_yes = "是";
+  fl_no = "否";
+  fl_message_title_default("信息：");
   Fl_File_Chooser::filename_label = "文件名：";
-  Fl_File_Chooser::show_label = "文件类型：";
+  Fl_File_Chooser::show_label = "类型：";
   Fl_File_Chooser::all_files_label = "所有文件 (*)";
   Fl_File_Chooser::custom_filter_label = "自定义";
   Fl_File_Chooser::favorites_label = "收藏夹";
   Fl_File_Chooser::add_favorites_label = "加入收藏夹";
   Fl_File_Chooser::manage_favorites_label = "管理收藏夹";
+  Fl_File_Chooser::save_label = "保存";
   Fl_File_Chooser::filesystems_label = "文件系统";
   Fl_File_Chooser::new_directory_label = "新文件夹名：";
   Fl_File_Chooser::new_directory_tooltip = "新建文件夹";
-  Fl_File_Chooser::preview_label = "预览";
   Fl_File_Chooser::hidden_label = "显示隐藏文件";
-  Fl_File_Chooser::existing_file_label = "文件已存在，要替换吗？";
+  Fl_File_Chooser::existing_file_label = "请选择一个已存在的文件。";
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ void InitializeToolkit() {
   Fl::background2(255, 255, 255);
   Fl::foreground(0, 0, 0);
   Fl::visible_focus(0);
-  TranslateFileChooser();
+  TranslateToolkitTexts();
 }
 
 void FlushDisplay() { Fl::flush(); }

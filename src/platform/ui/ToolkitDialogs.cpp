@@ -93,7 +93,10 @@ bool ToolkitDialogs::Confirm(const Text& question) {
 std::optional<std::filesystem::path> ToolkitDialogs::ChooseFileToOpen(const std::string& startFolder) {
   Fl_Group::current(nullptr);
   Fl_File_Chooser chooser(startFolder.empty() ? nullptr : startFolder.c_str(), "*", Fl_File_Chooser::SINGLE, "打开");
+  // The preview would show undecoded picture files as text, and an empty
+  // file with an English note; the picture box shows the chosen picture.
   chooser.preview(0);
+  chooser.previewButton->hide();
   chooser.show();
   while (chooser.shown()) Fl::wait();
   if (chooser.count() < 1 || chooser.value() == nullptr) return std::nullopt;

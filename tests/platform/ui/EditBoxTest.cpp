@@ -31,6 +31,18 @@ TEST(EditBoxTest, TextIsCp936) {
   EXPECT_EQ(box.text(), FromUtf8("该人脸已存在"));
 }
 
+// An error text longer than its box shows its beginning, where the cause is named.
+TEST(EditBoxTest, WrittenTextShowsItsStartAndRunsNoChangedEvent) {
+  EditBox box({81, 55, 303, 33}, EditBoxLook{Lines::Multiple});
+  int changes = 0;
+  box.OnChanged([&changes] { ++changes; });
+  box.SetText(std::string(300, 'x'));
+  EXPECT_EQ(box.position(), 0);
+  EXPECT_EQ(changes, 0);
+  box.Edit("typed");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST(EditBoxTest, MultiLineBoxesBreakLinesWithCrLf) {
   InitializeToolkit();
   const struct {

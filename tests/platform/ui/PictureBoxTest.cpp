@@ -56,6 +56,23 @@ TEST(PictureBoxTest, EmptyBytesEmptyTheBox) {
   EXPECT_EQ(box.shownImage(), nullptr);
 }
 
+TEST(PictureBoxTest, MarkedAreaIsScaledWithThePictureAndGoesWithIt) {
+  PictureBox box({0, 0, 202, 152}, Border::Single);  // 200x150 inside the border
+  box.SetPicture(SolidPng(800, 600));
+  EXPECT_EQ(box.shownMark(), std::nullopt);
+  box.MarkArea(Rect{400, 200, 120, 100});
+  EXPECT_EQ(box.shownMark(), (Rect{100, 50, 30, 25}));
+  box.MarkArea(std::nullopt);
+  EXPECT_EQ(box.shownMark(), std::nullopt);
+  box.MarkArea(Rect{400, 200, 120, 100});
+  box.SetPicture(SolidPng(80, 60));  // a new picture, shown at its size, has no mark
+  EXPECT_EQ(box.shownMark(), std::nullopt);
+  box.MarkArea(Rect{10, 20, 30, 40});
+  EXPECT_EQ(box.shownMark(), (Rect{10, 20, 30, 40}));
+  box.SetPicture({});
+  EXPECT_EQ(box.shownMark(), std::nullopt);
+}
+
 TEST(PictureFitTest, KeepsTheAspectAndNeverEnlarges) {
   struct Case {
     int width, height, maxWidth, maxHeight, fittedWidth, fittedHeight;
