@@ -82,21 +82,55 @@ TEST(PictureDecoderTest, ProgressiveJpegsAreTakenUpToTheScanLimit) {
   EXPECT_FALSE(DecodePicture(EncodeJpeg(Gradient(48, 32), 90, test::JpegScans::OneCoefficientPerScan)));
 }
 
-TEST(PictureDecoderTest, PicturesPastTheProcesssPixelBudgetAreRefusedUntilItFrees) {
-  const Bytes small = EncodeJpeg(Gradient(64, 64));
-  const std::int64_t before = PixelsInFlight();
-  {
-    const auto taken = ReservePixels(kPixelsInFlightBudget - before - 64 * 64 + 1);
+// Each decoder leases the bytes it holds: the picture's RGB, and while
+// decoding the RGBA rows of a picture with alpha or libjpeg's coefficients
+// of a progressive JPEG (up to 6 bytes a pixel).
+TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees) {
+  constexpr std::int64_t kRgb = 64 * 64 * 3;
+  const std::string alpha = " -alpha set -channel A -evaluate set 40% +channel";
+  const Bytes jpeg = EncodeJpeg(Gradient(64, 64));
+  const Bytes progressive = EncodeJpeg(Gradient(64, 64), 90, test::JpegScans::Progressive);
+  const Bytes png = EncodePng(Gradient(64, 64));
+  const Bytes alphaPng = test::Converted("-size 64x64 gradient:" + alpha, "png");
+  const Bytes alphaWebp = test::Converted("-size 64x64 gradient:" + alpha + " -define webp:lossless=true", "webp");
+  const Bytes bmp = test::Converted("-size 64x64 gradient:", "bmp3");
+  const Bytes gif = test::Converted("-size 64x64 gradient:", "gif");
+  const struct {
+    const char* what;
+    const Bytes& data;
+    std::int64_t room;  // bytes left in the budget
+    bool decodes;
+  } cases[] = {
+      {"baseline JPEG", jpeg, kRgb, true},
+      {"baseline JPEG, a byte short", jpeg, kRgb - 1, false},
+      {"progressive JPEG, room for its RGB only", progressive, kRgb, false},
+      {"progressive JPEG and its coefficients", progressive, kRgb + 64 * 64 * 6, true},
+      {"PNG", png, kRgb, true},
+      {"PNG, a byte short", png, kRgb - 1, false},
+      {"PNG with alpha, room for its RGB only", alphaPng, kRgb, false},
+      {"PNG with alpha and its RGBA rows", alphaPng, kRgb + 64 * 64 * 4, true},
+      {"WebP with alpha, room for its RGB only", alphaWebp, kRgb, false},
+      {"WebP with alpha and its RGBA rows", alphaWebp, kRgb + 64 * 64 * 4, true},
+      {"BMP", bmp, kRgb, true},
+      {"BMP, a byte short", bmp, kRgb - 1, false},
+      {"GIF", gif, kRgb, true},
+      {"GIF, a byte short", gif, kRgb - 1, false},
+  };
+  const std::int64_t before = PixelBytesInFlight();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.data.empty());
+    const auto taken = ReservePixelBytes(kPixelBytesInFlightBudget - before - c.room);
     ASSERT_TRUE(taken);
-    EXPECT_FALSE(DecodePicture(small));
-    EXPECT_FALSE(DecodePicture(EncodePng(Gradient(64, 64))));
+    EXPECT_EQ(DecodePicture(c.data).has_value(), c.decodes);
   }
-  const auto decoded = DecodePicture(small);
+  // Once decoded, a picture holds its RGB only.
+  const auto decoded = DecodePicture(alphaPng);
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
-  // Copies share their original's lease; the pixels count once until the last goes.
+  EXPECT_EQ(PixelBytesInFlight(), before + kRgb);
+  // Copies share their original's lease; the bytes count once until the last goes.
   std::optional<RgbImage> copy = decoded;
-  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
+  EXPECT_EQ(PixelBytesInFlight(), before + kRgb);
 }
 
 TEST(PictureDecoderTest, RefusesOversizedPictures) {
