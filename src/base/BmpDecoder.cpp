@@ -83,8 +83,13 @@ std::optional<BmpLayout> ReadLayout(const Bytes& data) {
   const std::size_t headerEnd = kFileHeaderSize + headerSize;
   if (data.size() < headerEnd || layout.pixelsAt < headerEnd || layout.pixelsAt > data.size()) return std::nullopt;
   const bool core = headerSize == 12;
-  layout.width = core ? Le16(data, 18) : static_cast<std::int32_t>(Le32(data, 18));
-  const std::int64_t height = core ? Le16(data, 20) : static_cast<std::int32_t>(Le32(data, 22));
+  // Sizes are signed from the 40-byte header on; a negative height means rows stored top down.
+  const auto size = [&](std::size_t coreAt, std::size_t at) -> std::int64_t {
+    if (core) return Le16(data, coreAt);
+    return static_cast<std::int32_t>(Le32(data, at));
+  };
+  layout.width = size(18, 18);
+  const std::int64_t height = size(20, 22);
   layout.topDown = height < 0;
   layout.height = height < 0 ? -height : height;
   const std::uint32_t planes = Le16(data, core ? 22 : 26);
