@@ -1,7 +1,7 @@
 #include "import/FaceImporter.h"
 
 #include "face/FaceServiceClient.h"
-#include "platform/shell/Shell.h"
+#include "import/FolderFiles.h"
 
 namespace vantorel {
 namespace {
@@ -44,11 +44,11 @@ ImportSummary FaceImporter::Run(const std::vector<ImportItem>& items, const Stop
 }
 
 PictureResult FaceImporter::Register(const ImportItem& item) {
-  const Bytes picture = shell::ReadWholeFile(item.picture);
-  if (picture.empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
-  FacesetStatus status = Send(picture, item);
+  const auto picture = ReadBelow(item.folder, item.picture);
+  if (!picture || picture->empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
+  FacesetStatus status = Send(*picture, item);
   // A token that ran out during a long import is renewed once, and the picture sent again.
-  if (TokenRefused(status) && client_.AcquireToken() == "1") status = Send(picture, item);
+  if (TokenRefused(status) && client_.AcquireToken() == "1") status = Send(*picture, item);
   return {OutcomeOf(status), status};
 }
 
