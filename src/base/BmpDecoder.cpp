@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -73,6 +74,30 @@ bool ReadMasks(const Bytes& data, std::uint32_t headerSize, std::uint32_t compre
   return masks[0] && masks[1] && masks[2];
 }
 
+// The palette or the masks that turn the bits per pixel into colours.
+bool ReadColours(const Bytes& data, std::uint32_t headerSize, std::uint32_t compression, BmpLayout& layout) {
+  switch (layout.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+      return compression == kUncompressed &&
+             ReadPalette(data, kFileHeaderSize + headerSize, headerSize == 12 ? 3 : 4, layout);
+    case 24: return compression == kUncompressed;
+    case 16:
+    case 32:
+      return (compression == kUncompressed || compression == kBitFields) &&
+             ReadMasks(data, headerSize, compression, layout);
+    default: return false;
+  }
+}
+
+// Every row must be there, the last one without its padding.
+bool HoldsEveryRow(const Bytes& data, const BmpLayout& layout) {
+  const auto rowBytes = static_cast<std::uint64_t>(layout.width * layout.bitsPerPixel + 7) / 8;
+  const std::uint64_t stored = data.size() - layout.pixelsAt;
+  return stored >= rowBytes && (stored - rowBytes) / layout.stride >= static_cast<std::uint64_t>(layout.height - 1);
+}
+
 std::optional<BmpLayout> ReadLayout(const Bytes& data) {
   if (data.size() < kFileHeaderSize + 16) return std::nullopt;
   BmpLayout layout;
@@ -96,28 +121,9 @@ std::optional<BmpLayout> ReadLayout(const Bytes& data) {
   layout.bitsPerPixel = static_cast<int>(Le16(data, core ? 24 : 28));
   const std::uint32_t compression = core ? kUncompressed : Le32(data, 30);
   if (planes != 1 || layout.width <= 0 || layout.height <= 0) return std::nullopt;
-  switch (layout.bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8:
-      if (compression != kUncompressed || !ReadPalette(data, headerEnd, core ? 3 : 4, layout)) return std::nullopt;
-      break;
-    case 24:
-      if (compression != kUncompressed) return std::nullopt;
-      break;
-    case 16:
-    case 32:
-      if (compression != kUncompressed && compression != kBitFields) return std::nullopt;
-      if (!ReadMasks(data, headerSize, compression, layout)) return std::nullopt;
-      break;
-    default: return std::nullopt;
-  }
+  if (!ReadColours(data, headerSize, compression, layout)) return std::nullopt;
   layout.stride = static_cast<std::size_t>((layout.width * layout.bitsPerPixel + 31) / 32 * 4);
-  // Every row must be there, the last one without its padding.
-  const std::uint64_t rowBytes = static_cast<std::uint64_t>(layout.width * layout.bitsPerPixel + 7) / 8;
-  const std::uint64_t stored = data.size() - layout.pixelsAt;
-  if (stored < rowBytes || (stored - rowBytes) / layout.stride < static_cast<std::uint64_t>(layout.height - 1))
-    return std::nullopt;
+  if (!HoldsEveryRow(data, layout)) return std::nullopt;
   return layout;
 }
 

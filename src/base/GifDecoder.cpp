@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string_view>
+
 #include "base/GifLzw.h"
 #include "base/PictureFormats.h"
 
