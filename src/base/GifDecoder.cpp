@@ -14,10 +14,11 @@ constexpr std::uint8_t kImage = 0x2C;
 constexpr std::uint8_t kHasPalette = 0x80;
 constexpr std::uint8_t kInterlaced = 0x40;
 
-// The first frame as its blocks describe it, on a canvas of the logical
-// screen's size.
+// The first frame as its blocks describe it. It is the picture: the logical
+// screen around it would be made-up background, and a GIF of a few bytes
+// could claim a screen of many megapixels around a frame of one pixel.
 struct GifFrame {
-  int canvasWidth = 0;
+  int canvasWidth = 0;  // the logical screen: the frame must lie within it, and it within the pixel limit
   int canvasHeight = 0;
   int left = 0;
   int top = 0;
@@ -63,9 +64,11 @@ bool ReadImageDescriptor(const Bytes& data, std::size_t at, GifFrame& frame) {
   if (at >= data.size()) return false;
   frame.minCodeBits = data[at];
   frame.blocks = at + 1;
-  return frame.paletteSize > 0 && frame.minCodeBits >= 1 && frame.minCodeBits < GifLzw::kMaxCodeBits &&
-         frame.width > 0 && frame.height > 0 && frame.left + frame.width <= frame.canvasWidth &&
-         frame.top + frame.height <= frame.canvasHeight && SkipSubBlocks(data, frame.blocks);
+  const std::int64_t screenPixels = static_cast<std::int64_t>(frame.canvasWidth) * frame.canvasHeight;
+  const bool onItsScreen = frame.width > 0 && frame.height > 0 && frame.left + frame.width <= frame.canvasWidth &&
+                           frame.top + frame.height <= frame.canvasHeight && screenPixels <= kMaxPicturePixels;
+  return onItsScreen && frame.paletteSize > 0 && frame.minCodeBits >= 1 && frame.minCodeBits < GifLzw::kMaxCodeBits &&
+         SkipSubBlocks(data, frame.blocks);
 }
 
 std::optional<GifFrame> ReadFirstFrame(const Bytes& data) {
@@ -129,8 +132,7 @@ class FramePainter {
   // Transparent pixels, and indices past the palette, stay white.
   void Put(std::uint8_t index) {
     if (index >= frame_.paletteSize || index == frame_.transparent) return;
-    const std::size_t pixel =
-        static_cast<std::size_t>(frame_.top + row_) * image_.width + static_cast<std::size_t>(frame_.left + column_);
+    const std::size_t pixel = static_cast<std::size_t>(row_) * frame_.width + static_cast<std::size_t>(column_);
     const std::uint8_t* colour = data_.data() + frame_.paletteAt + 3 * static_cast<std::size_t>(index);
     std::copy(colour, colour + 3, image_.pixels.begin() + static_cast<std::ptrdiff_t>(pixel * 3));
   }
@@ -168,11 +170,11 @@ void PaintFrame(const Bytes& data, const GifFrame& frame, RgbImage& image) {
 std::optional<RgbImage> DecodeGif(const Bytes& data) {
   const auto frame = ReadFirstFrame(data);
   if (!frame || !HoldsEveryPixel(data, *frame)) return std::nullopt;
-  auto lease = ReserveSize(frame->canvasWidth, frame->canvasHeight, kRgbBytes);
+  auto lease = ReserveSize(frame->width, frame->height, kRgbBytes);
   if (!lease) return std::nullopt;
-  // What the first frame leaves uncovered is transparent, so white.
-  RgbImage image{frame->canvasWidth, frame->canvasHeight,
-                 std::vector<std::uint8_t>(static_cast<std::size_t>(frame->canvasWidth) * frame->canvasHeight * 3, 255),
+  // Transparent pixels show white.
+  RgbImage image{frame->width, frame->height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(frame->width) * frame->height * 3, 255),
                  std::move(*lease)};
   PaintFrame(data, *frame, image);
   return image;

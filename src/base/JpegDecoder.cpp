@@ -55,7 +55,9 @@ void CmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width, bool invert
 // its last scan: 64 of 2 bytes for each 8x8 block of each component.
 std::int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
   if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
-  const auto roundedUp = [](std::int64_t count, std::int64_t multiple) { return (count + multiple - 1) / multiple * multiple; };
+  const auto roundedUp = [](std::int64_t count, std::int64_t multiple) {
+    return (count + multiple - 1) / multiple * multiple;
+  };
   std::int64_t bytes = 0;
   for (int c = 0; c < info.num_components; ++c) {
     const jpeg_component_info& component = info.comp_info[c];

@@ -2,6 +2,8 @@
 // before room is made for the pixels, never filled in with made-up ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/PictureDecoder.h"
 #include "support/TestPictures.h"
 
@@ -55,6 +57,15 @@ const Bytes kOnePixel = {2, 0x44, 0x01, 0};
 
 Bytes Cut(const Bytes& data, std::size_t size) { return Bytes(data.begin(), data.begin() + static_cast<long>(size)); }
 
+// The GIF with its logical screen set to `width` x `height`.
+Bytes OnScreen(Bytes gif, int width, int height) {
+  Bytes screen;
+  Put16(screen, static_cast<std::uint32_t>(width));
+  Put16(screen, static_cast<std::uint32_t>(height));
+  std::copy(screen.begin(), screen.end(), gif.begin() + 6);
+  return gif;
+}
+
 TEST(BmpGifTest, DataShorterThanItsHeaderSaysIsRefused) {
   const Bytes bmp = test::Converted("-size 32x21 gradient:red-blue", "bmp3");  // 54 + 21 rows of 96 bytes
   const Bytes paletteBmp = test::Converted("-size 32x21 gradient: -colors 16 -type Palette -compress None", "bmp3");
@@ -98,6 +109,20 @@ TEST(BmpGifTest, ColoursMissingFromABmpPaletteAreBlack) {
   const auto picture = DecodePicture(bmp);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0}));
+}
+
+// The logical screen around the first frame would be made-up background:
+// the frame is the picture, however large a screen the header claims.
+TEST(BmpGifTest, AGifIsItsFirstFrame) {
+  const auto small = DecodePicture(OnScreen(Gif(1, 1, kOnePixel), 3, 2));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->width, 1);
+  EXPECT_EQ(small->height, 1);
+  EXPECT_EQ(small->pixels, (std::vector<std::uint8_t>{255, 0, 0}));
+  const auto hugeScreen = DecodePicture(OnScreen(Gif(1, 1, kOnePixel), 8192, 8192));
+  ASSERT_TRUE(hugeScreen);
+  EXPECT_EQ(hugeScreen->pixels.size(), 3u);
+  EXPECT_FALSE(DecodePicture(OnScreen(Gif(2, 2, kOnePixel), 1, 2))) << "a frame larger than its screen";
 }
 
 TEST(BmpGifTest, BmpRowsRunBottomUpUnlessTheHeightIsNegative) {

@@ -72,7 +72,9 @@ TEST(FailureReportTest, FieldsThatLookLikeFormulasAreWrittenAsText) {
   };
   for (const auto& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
   const std::vector<ImportFailure> failures{Failure("in/@cmd.jpg", "@cmd", "222002", "parameter format error")};
-  EXPECT_EQ(FailureTable(failures), "file,user_id,error_code,error_msg\r\nin/@cmd.jpg,'@cmd,222002,parameter format error\r\n");
+  EXPECT_EQ(FailureTable(failures),
+            "file,user_id,error_code,error_msg\r\n"
+            "in/@cmd.jpg,'@cmd,222002,parameter format error\r\n");
 }
 
 TEST(FailureReportTest, TableHasAHeaderAndOneRowPerFailureInUtf8) {

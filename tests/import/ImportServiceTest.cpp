@@ -259,13 +259,14 @@ TEST_F(ImportCommandTest, FollowsNoLinkAndKeepsHostileNamesHarmless) {
   ASSERT_EQ(guest.value.size(), 1u);
   EXPECT_EQ(guest.value[0].userInfo, "");
   for (const char* link : {"photo.jpg", "linked_face.jpg", "guest/info.txt"})
-    EXPECT_NE(reported.find("skipped, a symbolic link: " + (top / link).string() + "\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("skipped, a symbolic link: " + (top / link).string() + "\n"), std::string::npos)
+        << reported;
   EXPECT_EQ(reported.find('\x1b'), std::string::npos) << reported;
   EXPECT_NE(reported.find("/bell\\x07\\x1B[31m.jpg (user bell\\x07\\x1B[31m)"), std::string::npos) << reported;
 
   const std::string table = ReadWholeFile(failures).value_or("");
-  for (const char* row : {",\"'=HYPERLINK(\"\"x\"\")\",222002,", ",\"'+SUM(1,2)\",222002,", ",'@cmd,222002,", ",'-2+3,222002,",
-                          "/cut.gif,cut,222203,"})
+  for (const char* row : {",\"'=HYPERLINK(\"\"x\"\")\",222002,", ",\"'+SUM(1,2)\",222002,", ",'@cmd,222002,",
+                          ",'-2+3,222002,", "/cut.gif,cut,222203,"})
     EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
   EXPECT_EQ(table.find("photo.jpg"), std::string::npos) << table;
   EXPECT_EQ(table.find("linked_face"), std::string::npos) << table;
