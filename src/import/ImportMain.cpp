@@ -46,7 +46,7 @@ int Import(const ImportOptions& options) {
   const Text token = client.AcquireToken();
   if (token != "1") {
     std::fprintf(stderr, "vantorel-import: no access token from the service: %s\n",
-                 token.empty() ? "no reply" : token.c_str());
+                 token.empty() ? "no reply" : TerminalText(token).c_str());
     return kCannotStart;
   }
   StopAfterCurrentPicture();
