@@ -10,58 +10,16 @@
 namespace vantorel {
 namespace {
 
-void Put16(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
-// A BMP with the usual 40-byte header; `palette` holds blue, green, red
-// and a spare byte per colour, `rows` the pixels as stored.
-Bytes Bmp(int width, int height, int bits, const Bytes& palette, const Bytes& rows) {
-  Bytes bmp{'B', 'M'};
-  Put32(bmp, static_cast<std::uint32_t>(54 + palette.size() + rows.size()));
-  Put32(bmp, 0);
-  Put32(bmp, static_cast<std::uint32_t>(54 + palette.size()));
-  for (std::uint32_t field : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
-    Put32(bmp, field);
-  Put16(bmp, 1);
-  Put16(bmp, static_cast<std::uint32_t>(bits));
-  for (int field = 0; field < 6; ++field) Put32(bmp, 0);  // uncompressed; sizes and colour counts left to the reader
-  bmp.insert(bmp.end(), palette.begin(), palette.end());
-  bmp.insert(bmp.end(), rows.begin(), rows.end());
-  return bmp;
-}
-
-// A GIF of one frame filling its canvas, with the palette red and blue, LZW
-// minimum code size 2 and `blocks` as the frame's data sub-blocks.
-Bytes Gif(int width, int height, const Bytes& blocks) {
-  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
-  Put16(gif, static_cast<std::uint32_t>(width));
-  Put16(gif, static_cast<std::uint32_t>(height));
-  gif.insert(gif.end(), {0x80, 0, 0, 255, 0, 0, 0, 0, 255, 0x2C, 0, 0, 0, 0});
-  Put16(gif, static_cast<std::uint32_t>(width));
-  Put16(gif, static_cast<std::uint32_t>(height));
-  gif.insert(gif.end(), {0, 2});
-  gif.insert(gif.end(), blocks.begin(), blocks.end());
-  gif.push_back(0x3B);
-  return gif;
-}
-
-// Codes clear (4), colour 0 and end (5), three bits each: one pixel.
-const Bytes kOnePixel = {2, 0x44, 0x01, 0};
+using test::kGifOnePixel;
+using test::MakeBmp;
+using test::MakeGif;
 
 Bytes Cut(const Bytes& data, std::size_t size) { return Bytes(data.begin(), data.begin() + static_cast<long>(size)); }
 
 // The GIF with its logical screen set to `width` x `height`.
 Bytes OnScreen(Bytes gif, int width, int height) {
-  Bytes screen;
-  Put16(screen, static_cast<std::uint32_t>(width));
-  Put16(screen, static_cast<std::uint32_t>(height));
+  const Bytes screen = {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                        static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
   std::copy(screen.begin(), screen.end(), gif.begin() + 6);
   return gif;
 }
@@ -83,29 +41,29 @@ TEST(BmpGifTest, DataShorterThanItsHeaderSaysIsRefused) {
       {"BMP missing half its rows", Cut(bmp, 1062), false},
       {"BMP missing its last byte", Cut(bmp, bmp.size() - 1), false},
       {"palette BMP cut inside its palette", Cut(paletteBmp, 60), false},
-      {"BMP header claiming 64 Mpixels", Bmp(8192, 8192, 24, {}, {}), false},
+      {"BMP header claiming 64 Mpixels", MakeBmp(8192, 8192, 24, {}, {}), false},
       {"whole GIF", gif, true},
       {"GIF without its trailer", Cut(gif, gif.size() - 1), true},
       {"GIF header only", Cut(gif, 13), false},
       {"GIF cut inside its frame's data", Cut(gif, gif.size() / 2), false},
-      {"GIF frame whose data ends after its last pixel", Gif(1, 1, kOnePixel), true},
-      {"GIF frame whose data ends after one of four pixels", Gif(2, 2, kOnePixel), false},
-      {"GIF frame of 64 Mpixels with one pixel of data", Gif(8192, 8192, kOnePixel), false},
-      {"GIF frame whose sub-block runs past the data", Cut(Gif(2, 2, {5, 0x44, 0x01}), 32), false},
+      {"GIF frame whose data ends after its last pixel", MakeGif(1, 1, kGifOnePixel), true},
+      {"GIF frame whose data ends after one of four pixels", MakeGif(2, 2, kGifOnePixel), false},
+      {"GIF frame of 64 Mpixels with one pixel of data", MakeGif(8192, 8192, kGifOnePixel), false},
+      {"GIF frame whose sub-block runs past the data", Cut(MakeGif(2, 2, {5, 0x44, 0x01}), 32), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(DecodePicture(c.data).has_value(), c.decodes) << c.data.size() << " bytes";
   }
-  EXPECT_EQ(Bmp(8192, 8192, 24, {}, {}).size(), 54u);
-  EXPECT_EQ(Gif(8192, 8192, kOnePixel).size(), 35u);
+  EXPECT_EQ(MakeBmp(8192, 8192, 24, {}, {}).size(), 54u);
+  EXPECT_EQ(MakeGif(8192, 8192, kGifOnePixel).size(), 35u);
 }
 
 // Pixels may name colours past the end of a short palette: they are black,
 // whatever the decoder's memory held before.
 TEST(BmpGifTest, ColoursMissingFromABmpPaletteAreBlack) {
   const Bytes palette = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue
-  const Bytes bmp = Bmp(4, 1, 8, palette, {0, 1, 200, 255});
+  const Bytes bmp = MakeBmp(4, 1, 8, palette, {0, 1, 200, 255});
   const auto picture = DecodePicture(bmp);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0}));
@@ -114,22 +72,22 @@ TEST(BmpGifTest, ColoursMissingFromABmpPaletteAreBlack) {
 // The logical screen around the first frame would be made-up background:
 // the frame is the picture, however large a screen the header claims.
 TEST(BmpGifTest, AGifIsItsFirstFrame) {
-  const auto small = DecodePicture(OnScreen(Gif(1, 1, kOnePixel), 3, 2));
+  const auto small = DecodePicture(OnScreen(MakeGif(1, 1, kGifOnePixel), 3, 2));
   ASSERT_TRUE(small);
   EXPECT_EQ(small->width, 1);
   EXPECT_EQ(small->height, 1);
   EXPECT_EQ(small->pixels, (std::vector<std::uint8_t>{255, 0, 0}));
-  const auto hugeScreen = DecodePicture(OnScreen(Gif(1, 1, kOnePixel), 8192, 8192));
+  const auto hugeScreen = DecodePicture(OnScreen(MakeGif(1, 1, kGifOnePixel), 8192, 8192));
   ASSERT_TRUE(hugeScreen);
   EXPECT_EQ(hugeScreen->pixels.size(), 3u);
-  EXPECT_FALSE(DecodePicture(OnScreen(Gif(2, 2, kOnePixel), 1, 2))) << "a frame larger than its screen";
+  EXPECT_FALSE(DecodePicture(OnScreen(MakeGif(2, 2, kGifOnePixel), 1, 2))) << "a frame larger than its screen";
 }
 
 TEST(BmpGifTest, BmpRowsRunBottomUpUnlessTheHeightIsNegative) {
   // Two rows of two 24-bit pixels, padded to 8 bytes: red first, then blue.
   const Bytes rows = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0};
-  const auto bottomUp = DecodePicture(Bmp(2, 2, 24, {}, rows));
-  const auto topDown = DecodePicture(Bmp(2, -2, 24, {}, rows));
+  const auto bottomUp = DecodePicture(MakeBmp(2, 2, 24, {}, rows));
+  const auto topDown = DecodePicture(MakeBmp(2, -2, 24, {}, rows));
   ASSERT_TRUE(bottomUp);
   ASSERT_TRUE(topDown);
   const std::vector<std::uint8_t> red = {255, 0, 0, 255, 0, 0}, blue = {0, 0, 255, 0, 0, 255};
