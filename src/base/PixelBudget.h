@@ -1,7 +1,7 @@
 #pragma once
 // Bytes of decoded pictures the whole process holds at once, with what the
 // decoders hold beside them while decoding. One picture may have up to
-// kMaxPicturePixels, at 3 to 9 bytes each, but many large ones decoded in
+// kMaxPicturePixels, at 3 to 11 bytes each, but many large ones decoded in
 // parallel would add up to gigabytes; past the budget a picture is refused
 // rather than decoded.
 #include <cstdint>

@@ -9,7 +9,10 @@ std::optional<RgbImage> DecodeWebp(const Bytes& data) {
   if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) return std::nullopt;
   if (features.has_animation) return std::nullopt;
   auto lease = ReserveSize(features.width, features.height, kRgbBytes);
-  if (!lease) return std::nullopt;
+  // libwebp decodes a lossless picture whole into 32-bit ARGB before it converts it.
+  constexpr int kLossless = 2;
+  const auto argbLease = ReserveSize(features.width, features.height, features.format == kLossless ? 4 : 0);
+  if (!lease || !argbLease) return std::nullopt;
   const int width = features.width;
   const int height = features.height;
   if (!features.has_alpha) {

@@ -83,8 +83,9 @@ TEST(PictureDecoderTest, ProgressiveJpegsAreTakenUpToTheScanLimit) {
 }
 
 // Each decoder leases the bytes it holds: the picture's RGB, and while
-// decoding the RGBA rows of a picture with alpha or libjpeg's coefficients
-// of a progressive JPEG (up to 6 bytes a pixel).
+// decoding the RGBA rows of a picture with alpha, libjpeg's coefficients of
+// a progressive JPEG (up to 6 bytes a pixel) or libwebp's ARGB of a
+// lossless WebP.
 TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees) {
   constexpr std::int64_t kRgb = 64 * 64 * 3;
   const std::string alpha = " -alpha set -channel A -evaluate set 40% +channel";
@@ -92,6 +93,8 @@ TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees
   const Bytes progressive = EncodeJpeg(Gradient(64, 64), 90, test::JpegScans::Progressive);
   const Bytes png = EncodePng(Gradient(64, 64));
   const Bytes alphaPng = test::Converted("-size 64x64 gradient:" + alpha, "png");
+  const Bytes lossyWebp = test::Converted("-size 64x64 gradient: -quality 90", "webp");
+  const Bytes losslessWebp = test::Converted("-size 64x64 gradient: -define webp:lossless=true", "webp");
   const Bytes alphaWebp = test::Converted("-size 64x64 gradient:" + alpha + " -define webp:lossless=true", "webp");
   const Bytes bmp = test::Converted("-size 64x64 gradient:", "bmp3");
   const Bytes gif = test::Converted("-size 64x64 gradient:", "gif");
@@ -109,8 +112,12 @@ TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees
       {"PNG, a byte short", png, kRgb - 1, false},
       {"PNG with alpha, room for its RGB only", alphaPng, kRgb, false},
       {"PNG with alpha and its RGBA rows", alphaPng, kRgb + 64 * 64 * 4, true},
-      {"WebP with alpha, room for its RGB only", alphaWebp, kRgb, false},
-      {"WebP with alpha and its RGBA rows", alphaWebp, kRgb + 64 * 64 * 4, true},
+      {"lossy WebP", lossyWebp, kRgb, true},
+      {"lossy WebP, a byte short", lossyWebp, kRgb - 1, false},
+      {"lossless WebP, room for its RGB only", losslessWebp, kRgb, false},
+      {"lossless WebP and libwebp's ARGB", losslessWebp, kRgb + 64 * 64 * 4, true},
+      {"lossless WebP with alpha, room for RGB and ARGB only", alphaWebp, kRgb + 64 * 64 * 4, false},
+      {"lossless WebP with alpha, its ARGB and RGBA rows", alphaWebp, kRgb + 64 * 64 * 8, true},
       {"BMP", bmp, kRgb, true},
       {"BMP, a byte short", bmp, kRgb - 1, false},
       {"GIF", gif, kRgb, true},
