@@ -64,7 +64,12 @@ std::optional<RgbImage> DecodeByFormat(const Bytes& data) {
 std::optional<RgbImage> DecodePicture(const Bytes& data) {
   auto image = DecodeByFormat(data);
   if (!image) return std::nullopt;
-  return picture::Upright(std::move(*image), picture::ExifOrientation(data));
+  const int orientation = picture::ExifOrientation(data);
+  if (orientation == 1) return image;
+  // Turning makes a copy; both count while they exist.
+  const auto turned = ReservePixelBytes(static_cast<std::int64_t>(image->pixels.size()));
+  if (!turned) return std::nullopt;
+  return picture::Upright(std::move(*image), orientation);
 }
 
 }  // namespace vantorel

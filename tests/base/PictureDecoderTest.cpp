@@ -84,13 +84,14 @@ TEST(PictureDecoderTest, ProgressiveJpegsAreTakenUpToTheScanLimit) {
 
 // Each decoder leases the bytes it holds: the picture's RGB, and while
 // decoding the RGBA rows of a picture with alpha, libjpeg's coefficients of
-// a progressive JPEG (up to 6 bytes a pixel) or libwebp's ARGB of a
-// lossless WebP.
+// a progressive JPEG (up to 6 bytes a pixel), libwebp's ARGB of a lossless
+// WebP or the copy of a picture turned as its EXIF orientation says.
 TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees) {
   constexpr std::int64_t kRgb = 64 * 64 * 3;
   const std::string alpha = " -alpha set -channel A -evaluate set 40% +channel";
   const Bytes jpeg = EncodeJpeg(Gradient(64, 64));
   const Bytes progressive = EncodeJpeg(Gradient(64, 64), 90, test::JpegScans::Progressive);
+  const Bytes turned = test::WithExif(jpeg, test::ExifWithOrientation(6, false));
   const Bytes png = EncodePng(Gradient(64, 64));
   const Bytes alphaPng = test::Converted("-size 64x64 gradient:" + alpha, "png");
   const Bytes lossyWebp = test::Converted("-size 64x64 gradient: -quality 90", "webp");
@@ -106,6 +107,8 @@ TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees
   } cases[] = {
       {"baseline JPEG", jpeg, kRgb, true},
       {"baseline JPEG, a byte short", jpeg, kRgb - 1, false},
+      {"JPEG to be turned, room for one copy", turned, kRgb, false},
+      {"JPEG to be turned and its turned copy", turned, 2 * kRgb, true},
       {"progressive JPEG, room for its RGB only", progressive, kRgb, false},
       {"progressive JPEG and its coefficients", progressive, kRgb + 64 * 64 * 6, true},
       {"PNG", png, kRgb, true},
