@@ -10,7 +10,7 @@ ROOT=$PWD
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libcurl4-openssl-dev libssl-dev libfltk1.3-dev libjpeg-dev libpng-dev zlib1g-dev
-  libexif-dev libwebp-dev libstb-dev
+  libexif-dev libwebp-dev
   duktape-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libbrotli-dev libsqlite3-dev nlohmann-json3-dev libboost-dev
   libpq-dev postgresql postgresql-common

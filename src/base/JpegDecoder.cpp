@@ -51,23 +51,43 @@ void CmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width, bool invert
   }
 }
 
-// Its own frame, so the lease's temporaries are gone before libjpeg can jump.
-bool LeasePixels(RgbImage& image, std::int64_t width, std::int64_t height) {
-  auto lease = ReserveSize(width, height);
-  if (lease) image.lease = std::move(*lease);
-  return lease.has_value();
+// libjpeg keeps every coefficient of a progressive or multi-scan JPEG until
+// its last scan: 64 of 2 bytes for each 8x8 block of each component.
+std::int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
+  const auto roundedUp = [](std::int64_t count, std::int64_t multiple) {
+    return (count + multiple - 1) / multiple * multiple;
+  };
+  std::int64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    bytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+             roundedUp(component.height_in_blocks, component.v_samp_factor) * static_cast<std::int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
+// Its own frame, so the leases' temporaries are gone before libjpeg can jump.
+bool LeasePixels(const jpeg_decompress_struct& info, RgbImage& image, PixelLease& coefficients) {
+  auto picture = ReserveSize(info.image_width, info.image_height, kRgbBytes);
+  if (!picture) return false;
+  auto held = ReservePixelBytes(CoefficientBytes(info));
+  if (!held) return false;
+  image.lease = std::move(*picture);
+  coefficients = std::move(*held);
+  return true;
 }
 
 // Kept out of DecodeJpeg's frame so nothing with a destructor lives between
 // setjmp and a possible longjmp; what it fills belongs to the caller.
 bool ReadJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, jpeg_progress_mgr& progress, const Bytes& data,
-              RgbImage& image, std::vector<JSAMPLE>& cmykRow) {
+              RgbImage& image, PixelLease& coefficients, std::vector<JSAMPLE>& cmykRow) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
   info.progress = &progress;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!LeasePixels(image, info.image_width, info.image_height)) return false;
+  if (!LeasePixels(info, image, coefficients)) return false;
   const bool cmyk = IsCmyk(info);
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
@@ -93,12 +113,13 @@ std::optional<RgbImage> DecodeJpeg(const Bytes& data) {
   auto errors = std::make_unique<JpegErrorManager>();
   auto info = std::make_unique<jpeg_decompress_struct>();
   auto progress = std::make_unique<jpeg_progress_mgr>();
+  PixelLease coefficients;
   std::vector<JSAMPLE> cmykRow;
   info->err = jpeg_std_error(&errors->base);
   errors->base.error_exit = JpegErrorExit;
   errors->base.emit_message = JpegWarningIsFailure;
   progress->progress_monitor = LimitScans;
-  const bool ok = ReadJpeg(*info, *errors, *progress, data, *image, cmykRow);
+  const bool ok = ReadJpeg(*info, *errors, *progress, data, *image, coefficients, cmykRow);
   jpeg_destroy_decompress(info.get());
   if (!ok) return std::nullopt;
   return std::move(*image);

@@ -9,9 +9,9 @@
 namespace vantorel {
 namespace picture {
 
-std::optional<PixelLease> ReserveSize(std::int64_t width, std::int64_t height) {
+std::optional<PixelLease> ReserveSize(std::int64_t width, std::int64_t height, int bytesPerPixel) {
   if (width <= 0 || height <= 0 || width * height > kMaxPicturePixels) return std::nullopt;
-  return ReservePixels(width * height);
+  return ReservePixelBytes(width * height * bytesPerPixel);
 }
 
 RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba, PixelLease lease) {
@@ -19,8 +19,7 @@ RgbImage LaidOnWhite(int width, int height, const std::uint8_t* rgba, PixelLease
                  std::move(lease)};
   std::uint8_t* out = image.pixels.data();
   for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i, rgba += 4, out += 3) {
-    const int alpha = rgba[3];
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((rgba[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+    for (int c = 0; c < 3; ++c) out[c] = OnWhite(rgba[c], rgba[3]);
   }
   return image;
 }
@@ -54,8 +53,8 @@ std::optional<RgbImage> DecodeByFormat(const Bytes& data) {
     case picture::PictureFormat::Jpeg: return picture::DecodeJpeg(data);
     case picture::PictureFormat::Png: return picture::DecodePng(data);
     case picture::PictureFormat::Webp: return picture::DecodeWebp(data);
-    case picture::PictureFormat::Bmp:
-    case picture::PictureFormat::Gif: return picture::DecodeBmpOrGif(data);
+    case picture::PictureFormat::Bmp: return picture::DecodeBmp(data);
+    case picture::PictureFormat::Gif: return picture::DecodeGif(data);
   }
   return std::nullopt;
 }
@@ -65,7 +64,12 @@ std::optional<RgbImage> DecodeByFormat(const Bytes& data) {
 std::optional<RgbImage> DecodePicture(const Bytes& data) {
   auto image = DecodeByFormat(data);
   if (!image) return std::nullopt;
-  return picture::Upright(std::move(*image), picture::ExifOrientation(data));
+  const int orientation = picture::ExifOrientation(data);
+  if (orientation == 1) return image;
+  // Turning makes a copy; both count while they exist.
+  const auto turned = ReservePixelBytes(static_cast<std::int64_t>(image->pixels.size()));
+  if (!turned) return std::nullopt;
+  return picture::Upright(std::move(*image), orientation);
 }
 
 }  // namespace vantorel

@@ -14,7 +14,7 @@ struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 3 bytes, rows top to bottom
-  PixelLease lease = {};  // decoded pictures count against the process's pixel budget while they live
+  PixelLease lease = {};  // decoded pictures count against the process's budget of pixel bytes while they live
 };
 
 // Pictures above this many pixels are refused rather than decoded.
@@ -30,9 +30,10 @@ inline constexpr const char* kPictureFormatsTaken = "JPEG, PNG, BMP, GIF, WebP";
 // The format is told by the leading bytes, not by a file name: JPEG
 // (baseline, progressive, greyscale, CMYK), PNG (any depth, palette, alpha
 // laid on white), BMP, GIF (its first frame) and WebP. Transparent parts are
-// laid on white. Corrupt or truncated data, progressive JPEGs of more than
+// laid on white. Corrupt or truncated data (a BMP or GIF with fewer pixels
+// than its header announces too), progressive JPEGs of more than
 // kMaxJpegScans scans, other formats, oversized pictures and pictures past
-// the pixel budget give nothing.
+// the budget of pixel bytes give nothing.
 std::optional<RgbImage> DecodePicture(const Bytes& data);
 
 }  // namespace vantorel

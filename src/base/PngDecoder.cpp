@@ -8,14 +8,16 @@ std::optional<RgbImage> DecodePng(const Bytes& data) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-  auto lease = ReserveSize(png.width, png.height);
-  if (!lease) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
   // Transparency is laid on white by LaidOnWhite, as for the other formats;
   // libpng's own compositing works in linear light and gives other colours.
   const bool alpha = png.format & PNG_FORMAT_FLAG_ALPHA;
+  auto lease = ReserveSize(png.width, png.height, kRgbBytes);
+  // The RGBA rows libpng writes before they are laid on white.
+  auto rgba = alpha ? ReserveSize(png.width, png.height, kRgbaBytes) : std::optional<PixelLease>(PixelLease());
+  if (!lease || !rgba) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
   png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   const int width = static_cast<int>(png.width);
   const int height = static_cast<int>(png.height);

@@ -1,7 +1,7 @@
 #include "import/FaceImporter.h"
 
 #include "face/FaceServiceClient.h"
-#include "platform/shell/Shell.h"
+#include "import/FolderFiles.h"
 
 namespace vantorel {
 namespace {
@@ -42,10 +42,10 @@ ImportSummary FaceImporter::Run(const std::vector<ImportItem>& items, const Stop
 }
 
 PictureResult FaceImporter::Register(const ImportItem& item) {
-  const Bytes picture = shell::ReadWholeFile(item.picture);
-  if (picture.empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
+  const auto picture = ReadBelow(item.folder, item.picture);
+  if (!picture || picture->empty()) return {PictureOutcome::Failed, {"", "the file cannot be read or is empty"}};
   // A token that runs out during a long import the client renews by itself.
-  const FacesetStatus status = Send(picture, item);
+  const FacesetStatus status = Send(*picture, item);
   return {OutcomeOf(status), status};
 }
 

@@ -6,10 +6,19 @@
 
 namespace vantorel {
 
+namespace {
+
+bool StartsLikeFormula(std::string_view value) {
+  return !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string CsvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+  const std::string text = (StartsLikeFormula(value) ? "'" : "") + std::string(value);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
-  for (char c : value) {
+  for (char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

@@ -8,7 +8,8 @@ const char kImportUsage[] =
     "usage: vantorel-import FOLDER --group GROUP [--failures FILE]\n"
     "Registers every picture of FOLDER in the face library under GROUP. A picture's user id is its\n"
     "file name without extension, or the name of its subfolder when each person has one; an info.txt\n"
-    "in such a subfolder holds the user information. Failures go to FILE\n"
+    "in such a subfolder holds the user information. Symbolic links in FOLDER are skipped, and named.\n"
+    "Failures go to FILE\n"
     "(vantorel-import-failures.csv in the current folder unless given).\n"
     "The service is VANTOREL_SERVICE_URL when set, else the address built into the program.\n";
 

@@ -1,5 +1,6 @@
 #include "import/ImportConsole.h"
 
+#include "base/Utf8.h"
 #include "import/ImportProgress.h"
 #include "platform/codepage/CodePage.h"
 
@@ -10,6 +11,11 @@ ImportConsole::ImportConsole(std::FILE* progress, bool progressIsTerminal, std::
 
 void ImportConsole::ClearProgressLine() {
   if (terminal_) std::fputs("\r\x1b[K", progress_);
+}
+
+void ImportConsole::LinkSkipped(const std::filesystem::path& link) {
+  std::fprintf(progress_, "skipped, a symbolic link: %s\n", TerminalText(link.string()).c_str());
+  std::fflush(progress_);
 }
 
 void ImportConsole::PictureDone(const ImportItem& item, const PictureResult& result, const ImportTally& tally) {
@@ -30,10 +36,11 @@ void ImportConsole::Finish(const ImportSummary& summary, const std::filesystem::
   if (terminal_ && summary.tally.done() > 0) std::fputs("\n", progress_);
   std::fflush(progress_);
   std::fprintf(summary_, "%s\n", SummaryText(summary).c_str());
+  const std::string file = TerminalText(failuresFile.string());
   if (!failuresWritten)
-    std::fprintf(summary_, "the failures could not be written to %s\n", failuresFile.string().c_str());
+    std::fprintf(summary_, "the failures could not be written to %s\n", file.c_str());
   else if (!summary.failures.empty())
-    std::fprintf(summary_, "failures written to %s\n", failuresFile.string().c_str());
+    std::fprintf(summary_, "failures written to %s\n", file.c_str());
   std::fflush(summary_);
 }
 
@@ -53,8 +60,34 @@ std::string SummaryText(const ImportSummary& summary) {
 
 std::string FailureLine(const ImportItem& item, const FacesetStatus& status) {
   const std::string code = status.errorCode.empty() ? "no reply" : "error " + ToUtf8(status.errorCode);
-  return "failed: " + item.picture.string() + " (user " + ToUtf8(item.userId) + "): " + code +
-         (status.errorMessage.empty() ? "" : " " + ToUtf8(status.errorMessage));
+  return TerminalText("failed: " + item.picture.string() + " (user " + ToUtf8(item.userId) + "): " + code +
+                      (status.errorMessage.empty() ? "" : " " + ToUtf8(status.errorMessage)));
+}
+
+namespace {
+
+std::string Escaped(const char* form, unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, form, byte);
+  return text;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) {
+  const bool utf8 = IsValidUtf8(text);
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1InUtf8 = utf8 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (byte < 0x20 || byte == 0x7F || (!utf8 && byte >= 0x80))
+      shown += Escaped("\\x%02X", byte);
+    else if (c1InUtf8)
+      shown += Escaped("\\u00%02X", static_cast<unsigned char>(text[++i]));
+    else
+      shown += text[i];
+  }
+  return shown;
 }
 
 }  // namespace vantorel

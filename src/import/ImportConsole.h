@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "import/FaceImporter.h"
 
@@ -17,6 +18,8 @@ class ImportConsole {
   // there always, the summary to `summary`.
   ImportConsole(std::FILE* progress, bool progressIsTerminal, std::FILE* summary, int total);
 
+  // A symbolic link left out of the import, said before it starts.
+  void LinkSkipped(const std::filesystem::path& link);
   void PictureDone(const ImportItem& item, const PictureResult& result, const ImportTally& tally);
   void Finish(const ImportSummary& summary, const std::filesystem::path& failuresFile, bool failuresWritten);
 
@@ -36,5 +39,12 @@ std::string SummaryText(const ImportSummary& summary);
 
 // One line for a failed picture: its file, user id, code and message.
 std::string FailureLine(const ImportItem& item, const FacesetStatus& status);
+
+// `text` as it may go to a terminal: file names, ids and messages come from
+// others, and a control character in them would move the cursor, change
+// colours or worse. Control characters (C0, DEL and C1) become \xHH (\u00HH
+// for C1 in UTF-8); so does every byte of 128 or more in text that is not
+// UTF-8, where a terminal could take it for C1.
+std::string TerminalText(std::string_view text);
 
 }  // namespace vantorel

@@ -37,20 +37,22 @@ constexpr int kStopped = 130;  // what shells report for a program ended by SIGI
 int Import(const ImportOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(options.folder, error)) {
-    std::fprintf(stderr, "vantorel-import: %s is no folder\n", options.folder.string().c_str());
+    std::fprintf(stderr, "vantorel-import: %s is no folder\n", TerminalText(options.folder.string()).c_str());
     return kCannotStart;
   }
-  const std::vector<ImportItem> items = PlanImport(options.folder);
+  const ImportPlan plan = PlanImport(options.folder);
+  const std::vector<ImportItem>& items = plan.items;
   FaceServiceClient client(ServiceAddressFromEnvironment());
   const Text token = client.AcquireToken();
   if (token != "1") {
     std::fprintf(stderr, "vantorel-import: no access token from the service: %s\n",
-                 token.empty() ? "no reply" : token.c_str());
+                 token.empty() ? "no reply" : TerminalText(token).c_str());
     return kCannotStart;
   }
   StopAfterCurrentPicture();
   FaceImporter importer(client, options.groupId);
   ImportConsole console(stderr, isatty(STDERR_FILENO) == 1, stdout, static_cast<int>(items.size()));
+  for (const auto& link : plan.skippedLinks) console.LinkSkipped(link);
   const ImportSummary summary = importer.Run(
       items, [] { return stopRequested != 0; },
       [&](const ImportItem& item, const PictureResult& result, const ImportTally& tally) {

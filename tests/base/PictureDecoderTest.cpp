@@ -82,21 +82,65 @@ TEST(PictureDecoderTest, ProgressiveJpegsAreTakenUpToTheScanLimit) {
   EXPECT_FALSE(DecodePicture(EncodeJpeg(Gradient(48, 32), 90, test::JpegScans::OneCoefficientPerScan)));
 }
 
-TEST(PictureDecoderTest, PicturesPastTheProcesssPixelBudgetAreRefusedUntilItFrees) {
-  const Bytes small = EncodeJpeg(Gradient(64, 64));
-  const std::int64_t before = PixelsInFlight();
-  {
-    const auto taken = ReservePixels(kPixelsInFlightBudget - before - 64 * 64 + 1);
+// Each decoder leases the bytes it holds: the picture's RGB, and while
+// decoding the RGBA rows of a picture with alpha, libjpeg's coefficients of
+// a progressive JPEG (up to 6 bytes a pixel), libwebp's ARGB of a lossless
+// WebP or the copy of a picture turned as its EXIF orientation says.
+TEST(PictureDecoderTest, PicturesPastTheBudgetOfPixelBytesAreRefusedUntilItFrees) {
+  constexpr std::int64_t kRgb = 64 * 64 * 3;
+  const std::string alpha = " -alpha set -channel A -evaluate set 40% +channel";
+  const Bytes jpeg = EncodeJpeg(Gradient(64, 64));
+  const Bytes progressive = EncodeJpeg(Gradient(64, 64), 90, test::JpegScans::Progressive);
+  const Bytes turned = test::WithExif(jpeg, test::ExifWithOrientation(6, false));
+  const Bytes png = EncodePng(Gradient(64, 64));
+  const Bytes alphaPng = test::Converted("-size 64x64 gradient:" + alpha, "png");
+  const Bytes lossyWebp = test::Converted("-size 64x64 gradient: -quality 90", "webp");
+  const Bytes losslessWebp = test::Converted("-size 64x64 gradient: -define webp:lossless=true", "webp");
+  const Bytes alphaWebp = test::Converted("-size 64x64 gradient:" + alpha + " -define webp:lossless=true", "webp");
+  const Bytes bmp = test::Converted("-size 64x64 gradient:", "bmp3");
+  const Bytes gif = test::Converted("-size 64x64 gradient:", "gif");
+  const struct {
+    const char* what;
+    const Bytes& data;
+    std::int64_t room;  // bytes left in the budget
+    bool decodes;
+  } cases[] = {
+      {"baseline JPEG", jpeg, kRgb, true},
+      {"baseline JPEG, a byte short", jpeg, kRgb - 1, false},
+      {"JPEG to be turned, room for one copy", turned, kRgb, false},
+      {"JPEG to be turned and its turned copy", turned, 2 * kRgb, true},
+      {"progressive JPEG, room for its RGB only", progressive, kRgb, false},
+      {"progressive JPEG and its coefficients", progressive, kRgb + 64 * 64 * 6, true},
+      {"PNG", png, kRgb, true},
+      {"PNG, a byte short", png, kRgb - 1, false},
+      {"PNG with alpha, room for its RGB only", alphaPng, kRgb, false},
+      {"PNG with alpha and its RGBA rows", alphaPng, kRgb + 64 * 64 * 4, true},
+      {"lossy WebP", lossyWebp, kRgb, true},
+      {"lossy WebP, a byte short", lossyWebp, kRgb - 1, false},
+      {"lossless WebP, room for its RGB only", losslessWebp, kRgb, false},
+      {"lossless WebP and libwebp's ARGB", losslessWebp, kRgb + 64 * 64 * 4, true},
+      {"lossless WebP with alpha, room for RGB and ARGB only", alphaWebp, kRgb + 64 * 64 * 4, false},
+      {"lossless WebP with alpha, its ARGB and RGBA rows", alphaWebp, kRgb + 64 * 64 * 8, true},
+      {"BMP", bmp, kRgb, true},
+      {"BMP, a byte short", bmp, kRgb - 1, false},
+      {"GIF", gif, kRgb, true},
+      {"GIF, a byte short", gif, kRgb - 1, false},
+  };
+  const std::int64_t before = PixelBytesInFlight();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.data.empty());
+    const auto taken = ReservePixelBytes(kPixelBytesInFlightBudget - before - c.room);
     ASSERT_TRUE(taken);
-    EXPECT_FALSE(DecodePicture(small));
-    EXPECT_FALSE(DecodePicture(EncodePng(Gradient(64, 64))));
+    EXPECT_EQ(DecodePicture(c.data).has_value(), c.decodes);
   }
-  const auto decoded = DecodePicture(small);
+  // Once decoded, a picture holds its RGB only.
+  const auto decoded = DecodePicture(alphaPng);
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
-  // Copies share their original's lease; the pixels count once until the last goes.
+  EXPECT_EQ(PixelBytesInFlight(), before + kRgb);
+  // Copies share their original's lease; the bytes count once until the last goes.
   std::optional<RgbImage> copy = decoded;
-  EXPECT_EQ(PixelsInFlight(), before + 64 * 64);
+  EXPECT_EQ(PixelBytesInFlight(), before + kRgb);
 }
 
 TEST(PictureDecoderTest, RefusesOversizedPictures) {

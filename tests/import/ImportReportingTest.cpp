@@ -54,6 +54,29 @@ TEST(FailureReportTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
   EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
 }
 
+// Ids that a spreadsheet would run as formulas; the service refuses every
+// one of them, so they always reach the failure table.
+TEST(FailureReportTest, FieldsThatLookLikeFormulasAreWrittenAsText) {
+  const struct {
+    std::string value;
+    std::string field;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+SUM(1,2)", "\"'+SUM(1,2)\""},
+      {"-2+3", "'-2+3"},
+      {"@cmd", "'@cmd"},
+      {"\tx", "'\tx"},
+      {"\r=x", "\"'\r=x\""},
+      {"a=b", "a=b"},
+      {"2-1", "2-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
+  const std::vector<ImportFailure> failures{Failure("in/@cmd.jpg", "@cmd", "222002", "parameter format error")};
+  EXPECT_EQ(FailureTable(failures),
+            "file,user_id,error_code,error_msg\r\n"
+            "in/@cmd.jpg,'@cmd,222002,parameter format error\r\n");
+}
+
 TEST(FailureReportTest, TableHasAHeaderAndOneRowPerFailureInUtf8) {
   const std::vector<ImportFailure> failures{
       Failure("in/a,b.jpg", "a,b", "222202", "pic not has face"),
@@ -84,6 +107,22 @@ TEST(ImportConsoleTest, SummarySaysWhatHappenedToEveryPicture) {
   EXPECT_EQ(FailureLine({"x/y.jpg", "y", {}}, {"222202", "pic not has face"}),
             "failed: x/y.jpg (user y): error 222202 pic not has face");
   EXPECT_EQ(FailureLine({"x/z.jpg", "z", {}}, {"", ""}), "failed: x/z.jpg (user z): no reply");
+}
+
+TEST(ImportConsoleTest, ControlCharactersReachTheTerminalEscaped) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain/李雷.jpg", "plain/李雷.jpg"},
+      {"red\x1b[31m.jpg", "red\\x1B[31m.jpg"},
+      {"bell\a tab\t line\r\n del\x7f", "bell\\x07 tab\\x09 line\\x0D\\x0A del\\x7F"},
+      {"c1 \xC2\x9B" "2J and \xC2\xA0 no-break space", "c1 \\u009B2J and \xC2\xA0 no-break space"},
+      {"latin-1 \x9B" "2J \xE9", "latin-1 \\x9B2J \\xE9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown);
+  EXPECT_EQ(FailureLine({"in/\x1b]0;owned\a.jpg", "x", {}}, {"222202", "no face"}),
+            "failed: in/\\x1B]0;owned\\x07.jpg (user x): error 222202 no face");
 }
 
 TEST(ImportCommandLineTest, FolderAndGroupAreNeededInAnyOrder) {

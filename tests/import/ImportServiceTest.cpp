@@ -1,7 +1,6 @@
 // Importing folders into the real local face service on a loopback port:
 // faces cut out of the sample photos as pictures of their own, the shared
 // photos of known people in one folder per person, and pictures that fail.
-// The shared photos are linked, not copied.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -57,21 +56,25 @@ class ImportServiceTest : protected WithLocalService, public testing::Test {
     }
   }
 
-  // A folder per person of the shared photos, linking the person's photos,
-  // with the person's information; answers how many photos were linked.
+  // A folder per person of the shared photos, with copies of the person's
+  // photos and the person's information; answers how many photos were copied.
   int AddSharedPeople() {
     const fs::path shared = VANTOREL_SHARED_FACES_DIR;
     const auto people = test::PeopleOfTables(test::ReadPairTables(shared));
-    int linked = 0;
+    int copied = 0;
     for (const auto& [photo, person] : people) {
       if (person >= kSharedPeople || !fs::exists(shared / photo)) continue;
       const fs::path folder = fs::path(pictures.path()) / ("person_" + std::to_string(person));
       fs::create_directories(folder);
-      fs::create_symlink(shared / photo, folder / photo);
+      fs::copy_file(shared / photo, folder / photo);
       std::ofstream(folder / "info.txt") << "访客 " << person << "\n";
-      ++linked;
+      ++copied;
     }
-    return linked;
+    return copied;
+  }
+
+  void WritePicture(const std::string& name, const Bytes& picture) {
+    pictures.WriteFile(name, std::string(picture.begin(), picture.end()));
   }
 
   void AddFailingPictures() {
@@ -103,7 +106,7 @@ TEST_F(ImportServiceTest, ImportsAFolderAndASecondRunFindsItDone) {
   const int sharedPhotos = AddSharedPeople();
   ASSERT_GT(sharedPhotos, kSharedPeople) << "too few shared photos in " << VANTOREL_SHARED_FACES_DIR;
   AddFailingPictures();
-  const auto plan = PlanImport(pictures.path());
+  const auto plan = PlanImport(pictures.path()).items;
   ASSERT_EQ(plan.size(), static_cast<std::size_t>(test::kSamplePeople + sharedPhotos + 2));
 
   FaceImporter importer(client, kGroup);
@@ -138,7 +141,7 @@ TEST_F(ImportServiceTest, ImportsAFolderAndASecondRunFindsItDone) {
 
 TEST_F(ImportServiceTest, StopsAfterThePictureDuringWhichItWasAsked) {
   AddSampleFaces();
-  const auto plan = PlanImport(pictures.path());
+  const auto plan = PlanImport(pictures.path()).items;
   FaceImporter importer(client, kGroup);
   bool stop = false;
   const auto summary = importer.Run(plan, [&] { return stop; },
@@ -225,6 +228,48 @@ TEST_F(ImportCommandTest, CtrlCStopsAfterTheCurrentPictureAndARunAgainGoesOn) {
   EXPECT_EQ(rest.exitCode, 0) << rest.output << ReadWholeFile(errors).value_or("");
   EXPECT_NE(rest.output.find(std::to_string(total) + " pictures in "), std::string::npos) << rest.output;
   EXPECT_EQ(static_cast<int>(UsersOfTheGroup().size()), total);
+}
+
+// Someone who can write to the folder puts links in it to what the person
+// importing may read, and names that a spreadsheet or a terminal would obey.
+TEST_F(ImportCommandTest, FollowsNoLinkAndKeepsHostileNamesHarmless) {
+  test::TemporaryDirectory outside;
+  const fs::path secret = outside.WriteFile("private.txt", "the importing user's secrets");
+  const Bytes face = test::FacePicture(0);
+  const fs::path elsewhere = outside.WriteFile("face.jpg", std::string(face.begin(), face.end()));
+  const fs::path top = pictures.path();
+  WritePicture("sample_1.jpg", test::FacePicture(1));
+  WritePicture("guest/1.jpg", test::FacePicture(2));
+  fs::create_symlink(secret, top / "photo.jpg");
+  fs::create_symlink(elsewhere, top / "linked_face.jpg");
+  fs::create_symlink(secret, top / "guest/info.txt");
+  const std::vector<std::string> formulas = {"=HYPERLINK(\"x\")", "+SUM(1,2)", "@cmd", "-2+3"};
+  for (const std::string& id : formulas) WritePicture(id + ".jpg", test::FacePicture(3));
+  WritePicture("bell\a\x1b[31m.jpg", test::FacePicture(4));
+  const Bytes gif = test::AlteredFacePicture(5, "", "gif");
+  WritePicture("cut.gif", Bytes(gif.begin(), gif.begin() + static_cast<long>(gif.size() / 2)));
+
+  const Finished run = Wait(Start());
+  const std::string reported = ReadWholeFile(errors).value_or("");
+  EXPECT_EQ(run.exitCode, 1) << reported;
+  EXPECT_NE(run.output.find("8 pictures in "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" 2 registered, 0 already registered, 6 failed"), std::string::npos) << run.output;
+  EXPECT_EQ(UsersOfTheGroup(), (std::set<Text>{"sample_1", "guest"}));
+  const auto guest = library.GetUser(kGroup, "guest");
+  ASSERT_EQ(guest.value.size(), 1u);
+  EXPECT_EQ(guest.value[0].userInfo, "");
+  for (const char* link : {"photo.jpg", "linked_face.jpg", "guest/info.txt"})
+    EXPECT_NE(reported.find("skipped, a symbolic link: " + (top / link).string() + "\n"), std::string::npos)
+        << reported;
+  EXPECT_EQ(reported.find('\x1b'), std::string::npos) << reported;
+  EXPECT_NE(reported.find("/bell\\x07\\x1B[31m.jpg (user bell\\x07\\x1B[31m)"), std::string::npos) << reported;
+
+  const std::string table = ReadWholeFile(failures).value_or("");
+  for (const char* row : {",\"'=HYPERLINK(\"\"x\"\")\",222002,", ",\"'+SUM(1,2)\",222002,", ",'@cmd,222002,",
+                          ",'-2+3,222002,", "/cut.gif,cut,222203,"})
+    EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
+  EXPECT_EQ(table.find("photo.jpg"), std::string::npos) << table;
+  EXPECT_EQ(table.find("linked_face"), std::string::npos) << table;
 }
 
 }  // namespace

@@ -139,4 +139,47 @@ Bytes MakeGradientPng(int width, int height) { return EncodePng(Gradient(width, 
 
 Bytes MakeGradientJpeg(int width, int height) { return EncodeJpeg(Gradient(width, height)); }
 
+namespace {
+
+void PutLe16(Bytes& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutLe32(Bytes& out, std::uint32_t value) {
+  PutLe16(out, value & 0xFFFF);
+  PutLe16(out, value >> 16);
+}
+
+}  // namespace
+
+Bytes MakeBmp(int width, int height, int bits, const Bytes& palette, const Bytes& rows) {
+  Bytes bmp{'B', 'M'};
+  const auto pixelsAt = static_cast<std::uint32_t>(54 + palette.size());
+  for (std::uint32_t field : {pixelsAt + static_cast<std::uint32_t>(rows.size()), 0u, pixelsAt, 40u,
+                              static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+    PutLe32(bmp, field);
+  PutLe16(bmp, 1);
+  PutLe16(bmp, static_cast<std::uint32_t>(bits));
+  for (int field = 0; field < 6; ++field) PutLe32(bmp, 0);  // uncompressed; sizes and colour counts left to the reader
+  bmp.insert(bmp.end(), palette.begin(), palette.end());
+  bmp.insert(bmp.end(), rows.begin(), rows.end());
+  return bmp;
+}
+
+Bytes MakeGif(int width, int height, const Bytes& blocks) {
+  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+  PutLe16(gif, static_cast<std::uint32_t>(width));
+  PutLe16(gif, static_cast<std::uint32_t>(height));
+  gif.insert(gif.end(), {0x80, 0, 0, 255, 0, 0, 0, 0, 255, 0x2C, 0, 0, 0, 0});
+  PutLe16(gif, static_cast<std::uint32_t>(width));
+  PutLe16(gif, static_cast<std::uint32_t>(height));
+  gif.insert(gif.end(), {0, 2});
+  gif.insert(gif.end(), blocks.begin(), blocks.end());
+  gif.push_back(0x3B);
+  return gif;
+}
+
+const Bytes kGifOnePixel = {2, 0x44, 0x01, 0};
+
 }  // namespace vantorel::test

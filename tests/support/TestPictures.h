@@ -51,5 +51,17 @@ Bytes EncodeJpeg(const RgbPixels& pixels, int quality = 90, JpegScans scans = Jp
 Bytes MakeGradientPng(int width, int height);
 Bytes MakeGradientJpeg(int width, int height);
 
+// An uncompressed BMP with the usual 40-byte header; `palette` holds blue,
+// green, red and a spare byte per colour, `rows` the pixels as stored
+// (bottom row first unless `height` is negative). Nothing checks that the
+// rows fill the picture: cut ones are what some tests need.
+Bytes MakeBmp(int width, int height, int bits, const Bytes& palette, const Bytes& rows);
+// A GIF of one frame filling its screen, with the palette red and blue, LZW
+// minimum code size 2 and `blocks` as the frame's data sub-blocks.
+Bytes MakeGif(int width, int height, const Bytes& blocks);
+// Data sub-blocks for MakeGif holding the codes clear (4), colour 0 and end
+// (5), three bits each: one pixel.
+extern const Bytes kGifOnePixel;
+
 
 }  // namespace vantorel::test
