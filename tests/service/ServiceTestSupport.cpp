@@ -4,6 +4,7 @@
 
 #include "base/FileReading.h"
 #include "service/endpoints/JsonWriter.h"
+#include "service/recognition/FaceRecognizer.h"
 
 namespace vantorel::service::testing {
 
@@ -71,6 +72,33 @@ std::string TokenQuery(const ClientPair& client, const std::string& grantType) {
   return "/oauth/2.0/token?grant_type=" + grantType + "&client_id=" + client.id + "&client_secret=" + client.secret;
 }
 
+namespace {
+
+// The services of a test program share one loaded set of nets: loading them
+// is most of what starting a service costs.
+class SharedNets : public FaceRecognizer {
+ public:
+  explicit SharedNets(const FaceRecognizer& nets) : nets_(nets) {}
+  FaceDescription Describe(const Bytes& picture, QualityControl quality) const override {
+    return nets_.Describe(picture, quality);
+  }
+  double Distance(const Descriptor& a, const Descriptor& b) const override { return nets_.Distance(a, b); }
+  std::size_t DescriptorSize() const override { return nets_.DescriptorSize(); }
+  double Score(double distance) const override { return nets_.Score(distance); }
+  double SameFaceDistance() const override { return nets_.SameFaceDistance(); }
+
+ private:
+  const FaceRecognizer& nets_;
+};
+
+// Nothing when the weights cannot be loaded.
+std::unique_ptr<FaceRecognizer> NetsLoadedOnce() {
+  static const std::unique_ptr<FaceRecognizer> nets = CreateFaceRecognizer(VANTOREL_FACE_MODEL_DIR);
+  return nets ? std::make_unique<SharedNets>(*nets) : nullptr;
+}
+
+}  // namespace
+
 ServiceSettings RunningService::Settings(std::size_t faceThreads, const std::string& database) const {
   ServiceSettings settings;
   settings.database = database;
@@ -100,7 +128,10 @@ RunningService::RunningService(const std::string& dataDir, std::size_t faceThrea
   // database's schema, the others find them.
   std::vector<std::unique_ptr<FaceService>> made;
   for (int i = 0; i < services; ++i) {
-    std::unique_ptr<FaceService> service = FaceService::Create(settings, error_, TestClock(), TestLogSink());
+    auto nets = NetsLoadedOnce();
+    std::unique_ptr<FaceService> service =
+        nets ? FaceService::Assemble(settings, {nullptr, std::move(nets)}, error_, TestClock(), TestLogSink())
+             : FaceService::Create(settings, error_, TestClock(), TestLogSink());
     if (!service) return;
     made.push_back(std::move(service));
   }
