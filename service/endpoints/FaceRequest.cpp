@@ -18,6 +18,8 @@ QualityControl ReadQuality(MemberReader& reader) {
   return QualityControl::None;
 }
 
+// Stops at the first bad id or the first group past the limit, so a long
+// list costs no more than its first few groups.
 std::vector<std::string> SplitGroupList(MemberReader& reader, const std::string& list) {
   std::vector<std::string> groups;
   if (list.empty()) return groups;
@@ -25,15 +27,21 @@ std::vector<std::string> SplitGroupList(MemberReader& reader, const std::string&
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     std::string group = list.substr(start, comma - start);
-    if (!IsValidId(group))
+    if (!IsValidId(group)) {
       reader.Fail(ServiceError::ParameterFormat,
                   "group_id_list must be group ids of " + IdRuleText() + ", split by commas");
-    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(std::move(group));
+      return {};
+    }
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
+      if (groups.size() == kMaxGroupsPerSearch) {
+        reader.Fail(ServiceError::ParameterFormat,
+                    "group_id_list holds more than " + std::to_string(kMaxGroupsPerSearch) + " groups");
+        return {};
+      }
+      groups.push_back(std::move(group));
+    }
     start = comma + 1;
   }
-  if (groups.size() > kMaxGroupsPerSearch)
-    reader.Fail(ServiceError::ParameterFormat,
-                "group_id_list holds more than " + std::to_string(kMaxGroupsPerSearch) + " groups");
   return groups;
 }
 

@@ -30,19 +30,40 @@ bool IsValidId(std::string_view id) {
   });
 }
 
+// C0 controls but tab, LF and CR, DEL, and the C1 controls (U+0080 to
+// U+009F, C2 80 to C2 9F in UTF-8). The text is valid UTF-8 already.
+bool IsValidUserInfoText(std::string_view info) {
+  for (std::size_t i = 0; i < info.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(info[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+    if (byte == 0x7F) return false;
+    if (byte == 0xC2 && i + 1 < info.size() && static_cast<unsigned char>(info[i + 1]) <= 0x9F) return false;
+  }
+  return true;
+}
+
 std::string IdRuleText() { return "1 to " + std::to_string(kMaxIdLength) + " letters, digits or underscores"; }
 
+bool MemberReader::Missing(std::string_view name) {
+  const Json* value = Find(name);
+  if (value && !value->is_null() && !(value->is_string() && value->get_ref<const std::string&>().empty()))
+    return false;
+  Fail(ServiceError::MissingParameter, "missing required parameter: " + std::string(name));
+  return true;
+}
+
 void MemberReader::RequireAll(std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names) Required(name);
+  for (std::string_view name : names) Missing(name);
 }
 
 std::string MemberReader::Required(std::string_view name) {
-  const Json* value = Find(name);
-  if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
-    Fail(ServiceError::MissingParameter, "missing required parameter: " + std::string(name));
+  if (Missing(name)) return {};
+  const Json& value = *Find(name);
+  if (!value.is_string()) {
+    Fail(ServiceError::ParameterFormat, std::string(name) + " must be a string");
     return {};
   }
-  return value->get<std::string>();
+  return value.get<std::string>();
 }
 
 std::string MemberReader::RequiredId(std::string_view name) {
@@ -66,6 +87,8 @@ std::optional<std::string> MemberReader::OptionalUserInfo() {
   std::optional<std::string> info = Optional("user_info");
   if (info && info->size() > kMaxUserInfoBytes)
     Fail(ServiceError::ParameterFormat, "user_info must not exceed " + std::to_string(kMaxUserInfoBytes) + " bytes");
+  else if (info && !IsValidUserInfoText(*info))
+    Fail(ServiceError::ParameterFormat, "user_info must hold no control characters but tab, CR and LF");
   return info;
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxUserInfoBytes = 256;
 
 // Group and user ids: 1 to kMaxIdLength ASCII letters, digits and underscores.
 bool IsValidId(std::string_view id);
+// user_info text: no control characters but tab, CR and LF (a NUL, for
+// one, is kept by SQLite and refused by PostgreSQL).
+bool IsValidUserInfoText(std::string_view info);
 // What a valid id is, for messages: "1 to 48 letters, digits or underscores".
 std::string IdRuleText();
 
@@ -37,18 +40,22 @@ class MemberReader {
 
   // Missing members are reported before malformed ones, whatever their order.
   void RequireAll(std::initializer_list<std::string_view> names);
-  // A required string member; absent, empty and non-string count as missing.
+  // A required string member: absent, null and empty count as missing,
+  // another type is a format error.
   std::string Required(std::string_view name);
   // A required id member (see IsValidId).
   std::string RequiredId(std::string_view name);
   std::optional<std::string> Optional(std::string_view name);
-  // The optional user_info member, at most kMaxUserInfoBytes long.
+  // The optional user_info member, at most kMaxUserInfoBytes long, text
+  // as IsValidUserInfoText takes it.
   std::optional<std::string> OptionalUserInfo();
   // A whole number from `least` to `most`, as a number or a string of
   // digits; `absent` when the member is missing or null.
   long long Integer(std::string_view name, long long absent, long long least, long long most);
 
   const Json* Find(std::string_view name) const { return FindMember(root_, name); }
+  // Whether `name` is absent, null or an empty string; records it if so.
+  bool Missing(std::string_view name);
   void Fail(ServiceError error, std::string message);
   const std::optional<RequestProblem>& problem() const { return problem_; }
 

@@ -74,7 +74,7 @@ ServiceRoutes::ServiceRoutes(TokenEndpoint& token, FaceEndpoints& faces, Library
   const auto tokenRoute = [&token](const HttpRequest& request) { return TokenRoute(token, request); };
   routes_ = {
       {"GET", kTokenPath, RouteWork::Quick, tokenRoute},
-      {"POST", kTokenPath, RouteWork::Quick, tokenRoute},
+      {"POST", kTokenPath, RouteWork::Quick, tokenRoute, /*lengthOptional=*/true},
       {"POST", kSearchPath, RouteWork::Face,
        FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Search(accessToken, body); })},
       {"POST", kAddUserPath, RouteWork::Face,

@@ -30,15 +30,22 @@ std::string DefaultModelDir() {
 
 int Copy(const vantorel::service::CopyRequest& request) {
   std::string error;
-  const auto counts = vantorel::service::CopyLibrary(request.sqlitePath, request.database, error);
-  if (!counts) {
+  const auto report = vantorel::service::CopyLibrary(request.sqlitePath, request.database, error);
+  if (!report) {
     std::fprintf(stderr, "vantorel-service: %s\n", error.c_str());
     return 1;
   }
+  const auto& copied = report->copied;
   std::printf("copied %lld groups, %lld users, %lld faces, %lld descriptors, %lld thumbnails\n",
-              static_cast<long long>(counts->groups), static_cast<long long>(counts->users),
-              static_cast<long long>(counts->faces), static_cast<long long>(counts->descriptors),
-              static_cast<long long>(counts->thumbnails));
+              static_cast<long long>(copied.groups), static_cast<long long>(copied.users),
+              static_cast<long long>(copied.faces), static_cast<long long>(copied.descriptors),
+              static_cast<long long>(copied.thumbnails));
+  const auto& refused = report->refused;
+  if (refused.any()) {
+    std::printf("refused %lld groups, %lld users, %lld faces\n", static_cast<long long>(refused.groups),
+                static_cast<long long>(refused.users), static_cast<long long>(refused.faces));
+    for (const std::string& reason : refused.reasons) std::fprintf(stderr, "vantorel-service: refused %s\n", reason.c_str());
+  }
   return 0;
 }
 

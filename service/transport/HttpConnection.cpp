@@ -65,11 +65,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (ec) return RefuseMalformed(ec);
     if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) > kMaxHeadLines) return Refuse(431);
     const auto declared = parser_->content_length();
-    if (HasBody(head.method()) && !declared && !parser_->chunked()) return Refuse(411);
+    if (HasBody(head.method()) && !declared && !parser_->chunked() && !LengthOptional()) return Refuse(411);
     if (declared && *declared > kMaxBodyBytes) return Refuse(413);
     Deadline(BodyDeadline(declared.value_or(kMaxBodyBytes)));
     if (beast::iequals(head[http::field::expect], "100-continue")) return SendContinue();
     ReadBody();
+  }
+
+  bool LengthOptional() const {
+    const Route* route = services_.routes.Find(method_, path_);
+    return route && route->lengthOptional;
   }
 
   // Malformed heads hear 400; a client that went away or ran out of time does not.

@@ -16,6 +16,9 @@ struct Route {
   std::string_view path;
   RouteWork work;
   std::function<HttpReply(const HttpRequest&)> handle;
+  // A POST with neither Content-Length nor chunked encoding is read as
+  // having no body (its input is in the query) instead of refused with 411.
+  bool lengthOptional = false;
 };
 
 class RouteTable {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/endpoints/FaceRequest.h"
+#include "service/endpoints/JsonReader.h"
 #include "tests/service/ServiceTestSupport.h"
 
 namespace vantorel::service {
@@ -9,6 +10,19 @@ namespace {
 using testing::JsonBody;
 
 const std::string kImage = "iVBORw0KGgo=";  // eight bytes: the PNG signature
+
+std::string ManyGroups(int count) {
+  std::string list = "g0";
+  for (int i = 1; i < count; ++i) list += ",g" + std::to_string(i);
+  return list;
+}
+
+// A search body padded with members the endpoint does not take.
+std::string ManyMembers(std::size_t count) {
+  std::string body = R"({"image":")" + kImage + R"(","image_type":"BASE64","group_id_list":"test")";
+  for (std::size_t i = 3; i < count; ++i) body += ",\"pad" + std::to_string(i) + "\":0";
+  return body + "}";
+}
 
 // The add template as the desktop client lays it out: CR LF, four spaces.
 std::string AddTemplate(const std::string& userInfo) {
@@ -68,6 +82,14 @@ TEST(FaceRequest, ReadsSearchesWithGroupListsAndOptions) {
   EXPECT_EQ(request.quality, QualityControl::None);
 }
 
+TEST(FaceRequest, TakesTenGroupsRepeatedAndAsManyMembersAsAllowed) {
+  const auto parsed = ParseSearchRequest(JsonBody(
+      {{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", ManyGroups(10) + "," + ManyGroups(10)}}));
+  ASSERT_TRUE(std::holds_alternative<SearchRequest>(parsed));
+  EXPECT_EQ(std::get<SearchRequest>(parsed).groups.size(), 10u);
+  EXPECT_TRUE(std::holds_alternative<SearchRequest>(ParseSearchRequest(ManyMembers(kMaxJsonMembers))));
+}
+
 TEST(FaceRequest, ARepeatedMemberCountsWithItsLastValue) {
   const auto parsed = ParseSearchRequest(R"({"image":")" + kImage +
                                          R"(","image_type":"BASE64","group_id_list":"bad id","max_user_num":0,)"
@@ -116,7 +138,10 @@ TEST(FaceRequest, NamesTheErrorOfEachFaultySearch) {
           {"empty image", JsonBody({{"image", ""}, {"image_type", "BASE64"}, {"group_id_list", group}}),
            ServiceError::MissingParameter},
           {"image not a string", R"({"image":5,"image_type":"BASE64","group_id_list":"test"})",
+           ServiceError::ParameterFormat},
+          {"image null", R"({"image":null,"image_type":"BASE64","group_id_list":"test"})",
            ServiceError::MissingParameter},
+          {"missing wins over a number", R"({"image":5,"group_id_list":"test"})", ServiceError::MissingParameter},
           {"no image_type", JsonBody({{"image", kImage}, {"group_id_list", group}}), ServiceError::MissingParameter},
           {"no group list", JsonBody({{"image", kImage}, {"image_type", "BASE64"}}), ServiceError::MissingParameter},
           {"empty group list", JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", ""}}),
@@ -134,6 +159,10 @@ TEST(FaceRequest, NamesTheErrorOfEachFaultySearch) {
           {"eleven groups",
            JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "a,b,c,d,e,f,g,h,i,j,k"}}),
            ServiceError::ParameterFormat},
+          {"an eleventh group among 80,000 ids", JsonBody({{"image", kImage}, {"image_type", "BASE64"},
+                                                         {"group_id_list", ManyGroups(80000)}}),
+           ServiceError::ParameterFormat},
+          {"more members than an object may hold", ManyMembers(kMaxJsonMembers + 1), ServiceError::MissingParameter},
           {"image type URL", JsonBody({{"image", kImage}, {"image_type", "URL"}, {"group_id_list", group}}),
            ServiceError::ParameterFormat},
           {"unknown quality",
@@ -171,6 +200,16 @@ TEST(FaceRequest, NamesTheErrorOfEachFaultyRegistration) {
           {"group id with a comma", add("a,b", "u", ""), ServiceError::ParameterFormat},
           {"user info over 256 bytes", add("g", "u", std::string(257, 'x')),
            ServiceError::ParameterFormat},
+          {"user id as a number",
+           R"({"image":"iVBORw0KGgo=","image_type":"BASE64","group_id":"g","user_id":12})",
+           ServiceError::ParameterFormat},
+          {"group id as an array",
+           R"({"image":"iVBORw0KGgo=","image_type":"BASE64","group_id":["g"],"user_id":"u"})",
+           ServiceError::ParameterFormat},
+          {"user info holding NUL", add("g", "u", std::string("a\0b", 3)), ServiceError::ParameterFormat},
+          {"user info holding ESC", add("g", "u", "red \x1b[31m"), ServiceError::ParameterFormat},
+          {"user info holding DEL", add("g", "u", "\x7f"), ServiceError::ParameterFormat},
+          {"user info holding a C1 control", add("g", "u", "next \xC2\x85 line"), ServiceError::ParameterFormat},
           {"user info not a string",
            R"({"image":"iVBORw0KGgo=","image_type":"BASE64","group_id":"g","user_id":"u","user_info":1})",
            ServiceError::ParameterFormat},
@@ -188,6 +227,10 @@ TEST(FaceRequest, UserInfoLimitCountsUtf8Bytes) {
   for (int i = 0; i < 85; ++i) chinese += "中";  // 255 bytes
   EXPECT_TRUE(std::holds_alternative<AddUserRequest>(ParseAddUserRequest(body(chinese + "x"))));
   EXPECT_TRUE(std::holds_alternative<RequestProblem>(ParseAddUserRequest(body(chinese + "中"))));
+  // Tab, CR and LF are the control characters information may hold.
+  const auto lines = ParseAddUserRequest(body("前台\t张三\r\n经理"));
+  ASSERT_TRUE(std::holds_alternative<AddUserRequest>(lines));
+  EXPECT_EQ(std::get<AddUserRequest>(lines).userInfo, "前台\t张三\r\n经理");
 }
 
 }  // namespace

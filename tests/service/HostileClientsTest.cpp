@@ -123,6 +123,17 @@ TEST_F(HostileClientsTest, BodiesWithoutOrBeyondALengthAreRefusedAtOnce) {
   }
 }
 
+// The token endpoint reads its query only: a POST of it without a body is
+// a GET in all but the method. Other POSTs still need a length.
+TEST_F(HostileClientsTest, ATokenPostWithoutABodyIsAnsweredLikeAGet) {
+  const std::string reply = Exchange("POST " + service.TokenQuery() + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+  EXPECT_EQ(StatusOf(reply), 200) << reply.substr(0, 200);
+  const auto json = ParseJson(BodyOf(reply));
+  ASSERT_TRUE(json);
+  EXPECT_FALSE(MemberText(*json, "access_token").empty());
+  EXPECT_EQ(StatusOf(Exchange("POST " + std::string(kAddPath) + "x HTTP/1.1\r\nHost: localhost\r\n\r\n")), 411);
+}
+
 TEST_F(HostileClientsTest, AFullFaceQueueIsAnsweredAtOnceWith503) {
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();

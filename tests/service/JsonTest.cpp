@@ -127,6 +127,68 @@ TEST(JsonParse, RefusesAHundredThousandLevelsWithoutFollowingThem) {
   EXPECT_FALSE(ParseJson(objects + "1" + std::string(100000, '}')));
 }
 
+std::string ObjectOf(std::size_t members, std::string_view prefix = "member") {
+  std::string text = "{";
+  for (std::size_t i = 0; i < members; ++i)
+    text += (i ? ",\"" : "\"") + std::string(prefix) + std::to_string(i) + "\":" + std::to_string(i);
+  return text + "}";
+}
+
+TEST(JsonParse, RefusesAnObjectWithMoreMembersThanTheLimit) {
+  const auto widest = ParseJson(ObjectOf(kMaxJsonMembers));
+  ASSERT_TRUE(widest);
+  EXPECT_EQ(widest->size(), kMaxJsonMembers);
+  EXPECT_EQ(widest->begin().key(), "member0");
+  EXPECT_EQ((*widest)["member99"], 99);
+  EXPECT_FALSE(ParseJson(ObjectOf(kMaxJsonMembers + 1)));
+  EXPECT_FALSE(ParseJson("[" + ObjectOf(1) + "," + ObjectOf(kMaxJsonMembers + 1) + "]"));
+  // A repeated name is a member read all the same.
+  std::string repeated = "{\"a\":0";
+  for (std::size_t i = 0; i < kMaxJsonMembers; ++i) repeated += ",\"a\":1";
+  EXPECT_FALSE(ParseJson(repeated + "}"));
+  // Arrays have no such limit, and each object counts its own members.
+  std::string many = "[";
+  for (int i = 0; i < 1000; ++i) many += (i ? "," : "") + ObjectOf(kMaxJsonMembers);
+  const auto array = ParseJson(many + "]");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->size(), 1000u);
+}
+
+std::size_t NameProbes(const std::string& text) {
+  JsonParseWork work;
+  EXPECT_TRUE(ParseJson(text, work));
+  return work.nameProbes;
+}
+
+// Four times the members cost about four times the work: finding each name
+// among the earlier ones by walking them would cost sixteen times.
+TEST(JsonParse, WorkOnMemberNamesGrowsLinearly) {
+  const struct {
+    const char* what;
+    std::string small;
+    std::string large;
+  } cases[] = {
+      {"one object", ObjectOf(kMaxJsonMembers / 4), ObjectOf(kMaxJsonMembers)},
+      {"names sharing a long beginning", ObjectOf(kMaxJsonMembers / 4, std::string(200, 'n')),
+       ObjectOf(kMaxJsonMembers, std::string(200, 'n'))},
+      {"objects in an array", "[" + ObjectOf(25) + "," + ObjectOf(25) + "]",
+       "[" + ObjectOf(100) + "," + ObjectOf(100) + "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t small = NameProbes(c.small);
+    const std::size_t large = NameProbes(c.large);
+    ASSERT_GT(small, 0u);
+    EXPECT_LT(large, 6 * small) << small << " then " << large;
+  }
+}
+
+TEST(JsonParse, ARepeatedNameKeepsItsPlaceAndTakesTheLastValue) {
+  const auto value = ParseJson(R"({"a":1,"b":{"x":[1]},"c":3,"b":{"y":2},"a":[4]})");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->dump(), R"({"a":[4],"b":{"y":2},"c":3})");
+}
+
 TEST(JsonWriter, WritesCompactMembersInOrder) {
   const Json value = {{"s", "a\"b\\c\r\n\t\x01 中"},
                       {"i", -7},

@@ -161,6 +161,41 @@ TEST_P(LibraryEndpointsTest, UsersAreListedReadAndTheirInformationChangedAlone) 
   EXPECT_EQ(Found(face, "staff"), "dee");
 }
 
+// Both stores see the same requests: information with a NUL never reaches
+// them, ids must be text, and an empty user_info clears the information.
+TEST_P(LibraryEndpointsTest, ControlCharactersAndNumberIdsAreRefusedAndEmptyInformationClears) {
+  ASSERT_EQ(Add(FacePicture(3), "staff", "dee", "前台").errorCode(), 0);
+  const auto post = [&](const std::string& endpoint, const std::string& body) {
+    return client.Post(kFaceset + endpoint + "?access_token=" + token, body);
+  };
+  const struct {
+    const char* what;
+    std::string endpoint;
+    std::string body;
+    long long code;
+  } cases[] = {
+      {"update with a NUL", "user/update", R"({"group_id":"staff","user_id":"dee","user_info":"a\u0000b"})", 222002},
+      {"update with ESC", "user/update", R"({"group_id":"staff","user_id":"dee","user_info":"\u001b[2J"})", 222002},
+      {"group id as a number", "group/add", R"({"group_id":7})", 222002},
+      {"user id as a number", "user/get", R"({"group_id":"staff","user_id":12})", 222002},
+      {"group id null", "group/add", R"({"group_id":null})", 222001},
+      {"update clearing the information", "user/update", R"({"group_id":"staff","user_id":"dee","user_info":""})", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reply reply = post(c.endpoint, c.body);
+    EXPECT_EQ(reply.errorCode(), c.code) << reply.body;
+  }
+  const Reply added = client.Post(kAddPath + token, R"({"image":")" + EncodeBase64(FacePicture(4)) +
+                                                        R"(","image_type":"BASE64","group_id":"staff","user_id":"eve",)"
+                                                        R"("user_info":"x\u0000y","quality_control":"LOW"})");
+  EXPECT_EQ(added.errorCode(), 222002) << added.body;
+  const Reply user = Call("user/get", {{"group_id", "staff"}, {"user_id", "dee"}});
+  ASSERT_EQ(user.errorCode(), 0) << user.body;
+  EXPECT_EQ(MemberText(user.json.value().at("result").at("user_list").at(0), "user_info"), "");
+  EXPECT_EQ(Call("user/get", {{"group_id", "staff"}, {"user_id", "eve"}}).errorCode(), 223103);
+}
+
 TEST_P(LibraryEndpointsTest, FacesAreListedWithThumbnailsOfTheFaceAndOlderOnesWithout) {
   Plant("g", "u", MarkedDescriptor(2));
   const Reply added = Add(FacePicture(0), "g", "u");

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "service/store/postgresql/PgConnection.h"
 #include "base/Base64.h"
@@ -36,10 +38,11 @@ class SharedStoreTest : public ::testing::Test {
     ASSERT_FALSE(tokenA.empty());
   }
 
-  static Reply Add(RunningService& service, const std::string& token, const Bytes& picture, const std::string& user) {
+  static Reply Add(RunningService& service, const std::string& token, const Bytes& picture, const std::string& user,
+                   const std::string& group = "shared") {
     return service.NewClient().Post(kAddPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                                  {"image_type", "BASE64"},
-                                                                 {"group_id", "shared"},
+                                                                 {"group_id", group},
                                                                  {"user_id", user},
                                                                  {"quality_control", "LOW"}}));
   }
@@ -112,6 +115,67 @@ TEST_F(SharedStoreTest, TheSameFaceRegisteredThroughBothAtOnceIsStoredOnce) {
   const Json* list = faces.Find({"result", "face_list"});
   ASSERT_TRUE(list && list->is_array());
   EXPECT_EQ(list->size(), 1u);
+}
+
+// Deletes group `name` in a transaction held open until Commit(), as a
+// group/delete of another service that has not finished yet.
+class GroupDeletion {
+ public:
+  GroupDeletion(const std::string& uri, const std::string& name) {
+    std::string error;
+    admin_ = PgConnection::Connect(uri, error);
+    EXPECT_TRUE(admin_) << error;
+    if (!admin_) return;
+    const std::string users = "(SELECT u.id FROM users u JOIN groups g ON g.id = u.group_id WHERE g.name = '" + name + "')";
+    const std::string faces = "(SELECT id FROM faces WHERE user_id IN " + users + ")";
+    const std::vector<std::string> statements = {
+        "BEGIN", "SELECT id FROM groups WHERE name = '" + name + "' FOR UPDATE",
+        "DELETE FROM descriptors WHERE face_id IN " + faces, "DELETE FROM faces WHERE id IN " + faces,
+        "DELETE FROM users WHERE id IN " + users, "DELETE FROM groups WHERE name = '" + name + "'"};
+    for (const std::string& sql : statements)
+      EXPECT_TRUE(admin_->Run(sql.c_str()).ok()) << sql << ": " << admin_->LastError();
+  }
+
+  // Waits until a request of a service waits for the deletion's locks, then commits.
+  void CommitOnceWaitedFor() {
+    if (!admin_) return;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline &&
+           admin_->Run("SELECT 1 FROM pg_locks WHERE NOT granted").rows() == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(admin_->Run("COMMIT").ok()) << admin_->LastError();
+  }
+
+ private:
+  std::unique_ptr<PgConnection> admin_;
+};
+
+// A group deleted while a copy into it runs on the other service is a group
+// that does not exist; one deleted while a user is added to it is made anew.
+TEST_F(SharedStoreTest, AGroupDeletedByTheOtherServiceMeanwhileIsMissingOrMadeAgain) {
+  ASSERT_EQ(Add(a, tokenA, FacePicture(0), "alice").errorCode(), 0);
+  ASSERT_EQ(Call(a, tokenA, "group/add", {{"group_id", "doomed"}}).errorCode(), 0);
+  GroupDeletion copied(database.uri(), "doomed");
+  Reply copy;
+  std::thread viaB([&] {
+    copy = Call(b, tokenA, "user/copy", {{"user_id", "alice"}, {"src_group_id", "shared"}, {"dst_group_id", "doomed"}});
+  });
+  copied.CommitOnceWaitedFor();
+  viaB.join();
+  EXPECT_EQ(copy.errorCode(), 223102) << copy.body;
+
+  ASSERT_EQ(Add(a, tokenA, FacePicture(1), "bob", "doomed").errorCode(), 0);
+  GroupDeletion added(database.uri(), "doomed");
+  Reply add;
+  std::thread viaA([&] { add = Add(b, tokenA, FacePicture(2), "carol", "doomed"); });
+  added.CommitOnceWaitedFor();
+  viaA.join();
+  EXPECT_EQ(add.errorCode(), 0) << add.body;
+  const Reply users = Call(a, tokenA, "group/getusers", {{"group_id", "doomed"}});
+  ASSERT_EQ(users.errorCode(), 0) << users.body;
+  const Json* list = users.Find({"result", "user_id_list"});
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->dump(), R"(["carol"])");
 }
 
 TEST_F(SharedStoreTest, AServiceWhoseListenerWasCutCatchesUpWithWhatItMissed) {

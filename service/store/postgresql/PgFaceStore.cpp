@@ -39,10 +39,11 @@ PgConnection& PgFaceStore::Connection() {
   return *db_;
 }
 
-PgFaceStore::Rows PgFaceStore::GroupRows(const std::string& group, bool lock) {
-  const PgResult found = db_->Run(lock ? "SELECT id FROM groups WHERE name = $1 FOR UPDATE"
-                                       : "SELECT id FROM groups WHERE name = $1",
-                                  PgParams().Text(group));
+PgFaceStore::Rows PgFaceStore::GroupRows(const std::string& group, RowLock lock) {
+  static constexpr const char* kSelect[] = {"SELECT id FROM groups WHERE name = $1",
+                                            "SELECT id FROM groups WHERE name = $1 FOR KEY SHARE",
+                                            "SELECT id FROM groups WHERE name = $1 FOR UPDATE"};
+  const PgResult found = db_->Run(kSelect[static_cast<int>(lock)], PgParams().Text(group));
   if (!found.ok()) return {ServiceError::Internal};
   if (!found.rows()) return {ServiceError::GroupMissing};
   return {ServiceError::None, found.Integer(0, 0)};
@@ -64,14 +65,19 @@ bool PgFaceStore::Notify(const LibraryChange& change) {
   return db_->Run("SELECT pg_notify($1, $2)", PgParams().Text(kLibraryChannel).Text(EncodeChange(change))).ok();
 }
 
+// Made when absent and kept from deletion to the end of the transaction. A
+// group another service deletes between the two statements is made again.
 std::optional<std::int64_t> PgFaceStore::GroupRow(const std::string& name, std::int64_t now) {
-  if (!db_->Run("INSERT INTO groups(name, created) VALUES($1, $2) ON CONFLICT(name) DO NOTHING",
-                PgParams().Text(name).Integer(now))
-           .ok())
-    return std::nullopt;
-  const Rows rows = GroupRows(name);
-  if (rows.error != ServiceError::None) return std::nullopt;
-  return rows.group;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!db_->Run("INSERT INTO groups(name, created) VALUES($1, $2) ON CONFLICT(name) DO NOTHING",
+                  PgParams().Text(name).Integer(now))
+             .ok())
+      return std::nullopt;
+    const Rows rows = GroupRows(name, RowLock::Share);
+    if (rows.error == ServiceError::None) return rows.group;
+    if (rows.error != ServiceError::GroupMissing) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // The upsert locks the user's row until the transaction ends, so the check
@@ -133,7 +139,7 @@ ServiceError PgFaceStore::DeleteGroup(const std::string& group) {
   std::lock_guard lock(mutex_);
   PgTransaction transaction(Connection());
   if (!transaction.started()) return ServiceError::Internal;
-  const Rows rows = GroupRows(group, true);
+  const Rows rows = GroupRows(group, RowLock::Update);
   if (rows.error != ServiceError::None) return rows.error;
   const PgParams id = PgParams().Integer(rows.group);
   const bool deleted =
@@ -261,9 +267,9 @@ ServiceError PgFaceStore::CopyUser(const std::string& user, const std::string& f
   std::lock_guard lock(mutex_);
   PgTransaction transaction(Connection());
   if (!transaction.started()) return ServiceError::Internal;
-  const Rows from = UserRows(fromGroup, user);
+  const Rows from = UserRows(fromGroup, user, true);
   if (from.error != ServiceError::None) return from.error;
-  const Rows to = GroupRows(toGroup);
+  const Rows to = GroupRows(toGroup, RowLock::Share);
   if (to.error != ServiceError::None) return to.error;
   const PgResult copy = db_->Run(
       "INSERT INTO users(group_id, name, info) SELECT $1, name, info FROM users WHERE id = $2 "

@@ -62,7 +62,11 @@ class PgFaceStore final : public FaceStore {
   };
   // The connection, usable or not; the caller holds mutex_.
   PgConnection& Connection();
-  Rows GroupRows(const std::string& group, bool lock = false);
+  // Share: the group row cannot be deleted until the transaction ends (a
+  // user added to it meanwhile would break its reference); Update: the row
+  // is the caller's alone.
+  enum class RowLock { None, Share, Update };
+  Rows GroupRows(const std::string& group, RowLock lock = RowLock::None);
   // With `lock`, the user's row stays locked to the end of the transaction:
   // changes of one user take turns across all services.
   Rows UserRows(const std::string& group, const std::string& user, bool lock = false);

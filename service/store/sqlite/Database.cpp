@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -132,6 +133,53 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
     return nullptr;
   }
   return db;
+}
+
+namespace {
+
+// A file: URI of `path`; without a log beside it, marked immutable, so
+// that reading creates no log or shared-memory file next to it.
+std::string ReadOnlyUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[c & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  std::error_code unused;
+  return uri + (std::filesystem::exists(path + "-wal", unused) ? "?mode=ro" : "?mode=ro&immutable=1");
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::OpenReadOnly(const std::string& path, std::string& error) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+  const int opened = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &raw, flags, nullptr);
+  std::unique_ptr<Database> db(new Database(raw));
+  if (opened != SQLITE_OK) {
+    error = "cannot open " + path + ": " + sqlite3_errmsg(raw);
+    return nullptr;
+  }
+  if (!db->Execute("PRAGMA trusted_schema=OFF") || !db->Execute("PRAGMA query_only=ON") || !db->IsCurrentLibrary()) {
+    error = path + " is no face library of this version (a library made by an older service is brought up to "
+                   "date by starting the service on it once)";
+    return nullptr;
+  }
+  return db;
+}
+
+bool Database::IsCurrentLibrary() {
+  auto version = Prepare("PRAGMA user_version");
+  if (!version.Step() || static_cast<std::size_t>(version.Integer(0)) != std::size(kMigrations)) return false;
+  auto tables = Prepare(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('groups', 'users', 'faces', 'descriptors')");
+  return tables.Step() && tables.Integer(0) == 4;
 }
 
 Database::~Database() { sqlite3_close_v2(db_); }

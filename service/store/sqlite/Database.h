@@ -47,6 +47,11 @@ class Database {
   // Creates the file and its tables when absent. Nothing on failure, with
   // the reason in `error`.
   static std::unique_ptr<Database> Open(const std::string& path, std::string& error);
+  // A face library of the current schema, opened to be read and nothing
+  // else: no migration, no journal mode set, no trust in its schema's
+  // functions. The file (and a log beside it, if any) stays as it was.
+  // Nothing when it cannot be opened or is no such library.
+  static std::unique_ptr<Database> OpenReadOnly(const std::string& path, std::string& error);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -66,6 +71,7 @@ class Database {
  private:
   explicit Database(sqlite3* db) : db_(db) {}
   bool Migrate();
+  bool IsCurrentLibrary();
 
   sqlite3* db_;
   std::mutex mutex_;
