@@ -15,8 +15,8 @@ std::optional<StoreCounts> CopyLibrary(const std::string& sqlitePath, const std:
   }
   auto db = Database::Open(sqlitePath, error);
   if (!db) return std::nullopt;
-  SqliteFaceStore from(std::move(db), {});
-  auto to = PgFaceStore::Open(uri, {}, error);
+  SqliteFaceStore from(std::move(db));
+  auto to = PgFaceStore::Open(uri, error);
   if (!to || !to->Import(from, error)) return std::nullopt;
   const auto read = from.Counts();
   const auto written = to->Counts();
