@@ -12,7 +12,7 @@ constexpr std::int64_t kExpiredTokenMemorySeconds = kTokenLifetimeSeconds;
 }  // namespace
 
 bool TokenStore::ListClients(const std::vector<ClientPair>& clients) {
-  std::vector<ListedClient> listed;
+  std::vector<StoredClient> listed;
   for (const ClientPair& client : clients) listed.push_back({client.id, Sha256Hex(client.secret), client.rights});
   return store_.ReplaceClients(listed);
 }
@@ -30,7 +30,7 @@ ClientCheck TokenStore::FindClient(std::string_view id, std::string_view secret)
   if (!clients) return {false, false};
   const std::string digest = Sha256Hex(secret);
   bool listed = false;
-  for (const ListedClient& client : *clients)
+  for (const StoredClient& client : *clients)
     listed |= SecretsEqual(id, client.id) & SecretsEqual(digest, client.secretDigest);
   return {true, listed};
 }

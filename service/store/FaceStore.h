@@ -14,7 +14,7 @@
 #include "service/recognition/FaceRecognizer.h"
 #include "service/store/IndexedFace.h"
 #include "service/store/LibraryChange.h"
-#include "service/store/ListedClient.h"
+#include "service/store/StoredClient.h"
 #include "service/store/Listing.h"
 #include "service/store/NewFace.h"
 #include "service/store/ServiceError.h"
@@ -67,10 +67,10 @@ class FaceStore {
   virtual bool KeepNewestTokens(std::string_view client, std::int64_t keep) = 0;
 
   // The clients the token endpoint accepts; nothing when unreadable.
-  virtual std::optional<std::vector<ListedClient>> Clients() = 0;
+  virtual std::optional<std::vector<StoredClient>> Clients() = 0;
   // Makes `clients` the whole list; the tokens of clients that leave it (or
   // change their secret or rights) are revoked.
-  virtual bool ReplaceClients(const std::vector<ListedClient>& clients) = 0;
+  virtual bool ReplaceClients(const std::vector<StoredClient>& clients) = 0;
 
   virtual std::optional<StoreCounts> Counts() = 0;
 

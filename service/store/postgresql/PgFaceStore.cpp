@@ -346,21 +346,21 @@ bool PgFaceStore::KeepNewestTokens(std::string_view client, std::int64_t keep) {
       .ok();
 }
 
-std::optional<std::vector<ListedClient>> PgFaceStore::ReadClients(const char* sql, const PgParams& params) {
+std::optional<std::vector<StoredClient>> PgFaceStore::ReadClients(const char* sql, const PgParams& params) {
   const PgResult found = Connection().Run(sql, params);
   if (!found.ok()) return std::nullopt;
-  std::vector<ListedClient> clients;
+  std::vector<StoredClient> clients;
   for (int row = 0; row < found.rows(); ++row)
     clients.push_back({found.TextAt(row, 0), found.TextAt(row, 1), static_cast<unsigned>(found.Integer(row, 2))});
   return clients;
 }
 
-std::optional<std::vector<ListedClient>> PgFaceStore::Clients() {
+std::optional<std::vector<StoredClient>> PgFaceStore::Clients() {
   std::lock_guard lock(mutex_);
   return ReadClients("SELECT id, secret_digest, rights FROM clients");
 }
 
-bool PgFaceStore::ReplaceClients(const std::vector<ListedClient>& clients) {
+bool PgFaceStore::ReplaceClients(const std::vector<StoredClient>& clients) {
   std::lock_guard lock(mutex_);
   PgTransaction transaction(Connection());
   const auto before =
@@ -373,7 +373,7 @@ bool PgFaceStore::ReplaceClients(const std::vector<ListedClient>& clients) {
   for (const std::string& id : ClientsLeaving(*before, clients))
     done = done && db_->Run("DELETE FROM clients WHERE id = $1", PgParams().Text(id)).ok() &&
            db_->Run("DELETE FROM tokens WHERE client = $1", PgParams().Text(id)).ok();
-  for (const ListedClient& client : clients)
+  for (const StoredClient& client : clients)
     done = done && db_->Run("INSERT INTO clients(id, secret_digest, rights, listed_by) VALUES($1, $2, $3, $4) "
                             "ON CONFLICT(id) DO UPDATE SET secret_digest = $2, rights = $3, listed_by = $4",
                             PgParams().Text(client.id).Text(client.secretDigest).Integer(client.rights).Text(listSource_))

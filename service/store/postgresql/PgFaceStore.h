@@ -44,10 +44,10 @@ class PgFaceStore final : public FaceStore {
   TokenRecord Token(const std::string& digest) override;
   bool ForgetTokensExpiredBefore(std::int64_t time) override;
   bool KeepNewestTokens(std::string_view client, std::int64_t keep) override;
-  std::optional<std::vector<ListedClient>> Clients() override;
+  std::optional<std::vector<StoredClient>> Clients() override;
   // The clients of this service's list become `clients`; those of other
   // lists stay.
-  bool ReplaceClients(const std::vector<ListedClient>& clients) override;
+  bool ReplaceClients(const std::vector<StoredClient>& clients) override;
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler changed) override;
 
@@ -83,7 +83,7 @@ class PgFaceStore final : public FaceStore {
                           const std::function<ServiceError(const Rows&)>& change);
   Listing<std::string> Names(const char* sql, const PgParams& params);
   // Rows of id, secret digest and rights; the caller holds mutex_.
-  std::optional<std::vector<ListedClient>> ReadClients(const char* sql, const PgParams& params = {});
+  std::optional<std::vector<StoredClient>> ReadClients(const char* sql, const PgParams& params = {});
   // The face and its descriptor, when it has one.
   bool InsertFaceRow(const CopiedFace& face, std::int64_t user);
 

@@ -325,7 +325,7 @@ TokenRecord SqliteFaceStore::Token(const std::string& digest) {
   if (!query.Step()) return {query.ok(), std::nullopt, std::nullopt};
   const std::string client = query.TextAt(1);
   const auto listed = std::find_if(clients_.begin(), clients_.end(),
-                                   [&client](const ListedClient& candidate) { return candidate.id == client; });
+                                   [&client](const StoredClient& candidate) { return candidate.id == client; });
   if (listed == clients_.end()) return {true, query.Integer(0), std::nullopt};
   return {true, query.Integer(0), listed->rights};
 }
@@ -346,12 +346,12 @@ bool SqliteFaceStore::KeepNewestTokens(std::string_view client, std::int64_t kee
       .Run();
 }
 
-std::optional<std::vector<ListedClient>> SqliteFaceStore::Clients() {
+std::optional<std::vector<StoredClient>> SqliteFaceStore::Clients() {
   std::lock_guard lock(db_->mutex());
   return clients_;
 }
 
-bool SqliteFaceStore::ReplaceClients(const std::vector<ListedClient>& clients) {
+bool SqliteFaceStore::ReplaceClients(const std::vector<StoredClient>& clients) {
   std::lock_guard lock(db_->mutex());
   const std::vector<std::string> leaving = ClientsLeaving(clients_, clients);
   // First, so their tokens are refused even when deleting them fails.

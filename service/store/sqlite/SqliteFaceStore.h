@@ -33,8 +33,8 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
   TokenRecord Token(const std::string& digest) override;
   bool ForgetTokensExpiredBefore(std::int64_t time) override;
   bool KeepNewestTokens(std::string_view client, std::int64_t keep) override;
-  std::optional<std::vector<ListedClient>> Clients() override;
-  bool ReplaceClients(const std::vector<ListedClient>& clients) override;
+  std::optional<std::vector<StoredClient>> Clients() override;
+  bool ReplaceClients(const std::vector<StoredClient>& clients) override;
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler) override { return nullptr; }
 
@@ -65,7 +65,7 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
 
   std::unique_ptr<Database> db_;
   // Kept in memory only: the client list file is read at every start.
-  std::vector<ListedClient> clients_;
+  std::vector<StoredClient> clients_;
 };
 
 }  // namespace vantorel::service

@@ -5,8 +5,8 @@
 
 namespace vantorel::service {
 
-struct ListedClient {
-  bool operator==(const ListedClient&) const = default;
+struct StoredClient {
+  bool operator==(const StoredClient&) const = default;
   std::string id;
   std::string secretDigest;
   unsigned rights = 0;
@@ -14,7 +14,7 @@ struct ListedClient {
 
 // The ids of `before` that `after` does not list with the same secret and
 // rights: their tokens are to go with them.
-std::vector<std::string> ClientsLeaving(const std::vector<ListedClient>& before,
-                                        const std::vector<ListedClient>& after);
+std::vector<std::string> ClientsLeaving(const std::vector<StoredClient>& before,
+                                        const std::vector<StoredClient>& after);
 
 }  // namespace vantorel::service
