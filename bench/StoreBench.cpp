@@ -26,7 +26,6 @@
 namespace {
 
 using namespace vantorel::service;
-using vantorel::ClientPair;
 using namespace vantorel::service::testing;
 using Clock = std::chrono::steady_clock;
 
@@ -70,7 +69,7 @@ struct PgMillion {
   bool filled = false;
   PgMillion() {
     std::string error;
-    if (database.uri().empty() || !PgFaceStore::Open(database.uri(), {}, error)) return;
+    if (database.uri().empty() || !PgFaceStore::Open(database.uri(), error)) return;
     auto connection = PgConnection::Connect(database.uri(), error);
     filled = connection && connection->RunScript(kPgFill);
   }
@@ -97,7 +96,7 @@ void BM_StartUpLoad_Sqlite(benchmark::State& state) {
   static SqliteMillion library;
   LoadInto(state, [] {
     std::string error;
-    return std::make_unique<SqliteFaceStore>(Database::Open(library.path, error), std::vector<ClientPair>{});
+    return std::make_unique<SqliteFaceStore>(Database::Open(library.path, error));
   });
 }
 
@@ -106,7 +105,7 @@ void BM_StartUpLoad_Postgresql(benchmark::State& state) {
   if (!library.filled) return SkipWithoutPostgresql(state);
   LoadInto(state, [] {
     std::string error;
-    return PgFaceStore::Open(library.database.uri(), {}, error);
+    return PgFaceStore::Open(library.database.uri(), error);
   });
 }
 
@@ -152,7 +151,7 @@ void BM_Registrations_Sqlite_OneService(benchmark::State& state) {
     std::string error;
     std::vector<std::unique_ptr<Service>> made;
     made.push_back(std::make_unique<Service>(
-        std::make_unique<SqliteFaceStore>(Database::Open(folder.path() + "/faces.db", error), std::vector<ClientPair>{})));
+        std::make_unique<SqliteFaceStore>(Database::Open(folder.path() + "/faces.db", error))));
     return made;
   }();
   Register(state, services);
@@ -164,7 +163,7 @@ struct PgServices {
   explicit PgServices(int count) {
     for (int i = 0; i < count && !database.uri().empty(); ++i) {
       std::string error;
-      auto store = PgFaceStore::Open(database.uri(), {}, error);
+      auto store = PgFaceStore::Open(database.uri(), error);
       if (!store) return;
       services.push_back(std::make_unique<Service>(std::move(store)));
     }

@@ -23,9 +23,13 @@ EndpointReply ErrorDescriptionReply(int httpStatus, std::string_view error, std:
   return {httpStatus, WriteJson({{"error", error}, {"error_description", description}}), std::string(error)};
 }
 
-std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, std::int64_t now) {
-  switch (tokens.Check(token, now)) {
-    case TokenState::Valid: return std::nullopt;
+std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, ClientRight needed,
+                                         std::int64_t now) {
+  const TokenCheck check = tokens.Check(token, now);
+  switch (check.state) {
+    case TokenState::Valid:
+      if (!(check.rights & needed)) return ServiceError::OperationNotAllowed;
+      return std::nullopt;
     case TokenState::Expired: return ServiceError::TokenExpired;
     case TokenState::Unknown: return ServiceError::TokenInvalid;
     case TokenState::Unreadable: return ServiceError::Internal;

@@ -23,20 +23,11 @@ std::string TokenReply(const std::string& accessToken) {
 
 }  // namespace
 
-// Every pair is compared whole, so the time taken tells nothing of which
-// part of which pair was near.
-bool TokenEndpoint::IsListed(const TokenRequest& request, const std::vector<ClientPair>& clients) {
-  bool listed = false;
-  for (const ClientPair& client : clients)
-    listed |= SecretsEqual(request.clientId, client.id) & SecretsEqual(request.clientSecret, client.secret);
-  return listed;
-}
-
 EndpointReply TokenEndpoint::Handle(const TokenRequest& request) {
   if (request.grantType.empty()) return ErrorDescriptionReply(kHttpBadRequest, "invalid_request", "grant_type is missing");
-  const auto clients = store_.Clients();
-  if (!clients) return ErrorDescriptionReply(kHttpServerError, "server_error", "the client list could not be read");
-  if (!IsListed(request, *clients)) return ErrorDescriptionReply(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
+  const ClientCheck client = tokens_.FindClient(request.clientId, request.clientSecret);
+  if (!client.readable) return ErrorDescriptionReply(kHttpServerError, "server_error", "the client list could not be read");
+  if (!client.listed) return ErrorDescriptionReply(kHttpUnauthorized, "invalid_client", "unknown client or wrong client secret");
   if (request.grantType != "client_credentials")
     return ErrorDescriptionReply(kHttpBadRequest, "unsupported_grant_type", "only client_credentials is supported");
   const auto token = tokens_.Issue(request.clientId, clock_());

@@ -1,12 +1,9 @@
 #pragma once
 // The OAuth 2.0 token endpoint for the client-credentials grant.
 #include <string>
-#include <vector>
 
-#include "service/security/ClientList.h"
 #include "service/library/Clock.h"
 #include "service/endpoints/EndpointReply.h"
-#include "service/store/FaceStore.h"
 #include "service/library/TokenStore.h"
 
 namespace vantorel::service {
@@ -20,18 +17,14 @@ struct TokenRequest {
 class TokenEndpoint {
  public:
   // The clients are those the store lists at the time of each request.
-  TokenEndpoint(TokenStore& tokens, FaceStore& store, Clock clock)
-      : tokens_(tokens), store_(store), clock_(std::move(clock)) {}
+  TokenEndpoint(TokenStore& tokens, Clock clock) : tokens_(tokens), clock_(std::move(clock)) {}
 
   // A token for a listed client; the error objects of RFC 6749 section 5.2
   // otherwise.
   EndpointReply Handle(const TokenRequest& request);
 
  private:
-  static bool IsListed(const TokenRequest& request, const std::vector<ClientPair>& clients);
-
   TokenStore& tokens_;
-  FaceStore& store_;
   Clock clock_;
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/DataFolder.h"
+#include "service/program/ConnectionText.h"
 
 namespace vantorel::service {
 
@@ -14,7 +15,7 @@ const char* const kUsage =
     "  --models  folder with the face recognition weights\n"
     "  --database postgresql://USER@HOST/DB  keep the face library and the tokens\n"
     "            in PostgreSQL, shared with other services on it (default: SQLite\n"
-    "            in the data folder)\n"
+    "            in the data folder); the password goes in ~/.pgpass or PGPASSWORD\n"
     "  --print-data-dir  print the data folder and stop\n"
     "       vantorel-service copy --from sqlite:PATH --to postgresql://USER@HOST/DB\n"
     "  copies the face library in PATH (faces.db of a data folder) into an empty\n"
@@ -55,7 +56,7 @@ CommandLineResult ParseCopy(const std::vector<std::string>& arguments) {
     const std::string& value = arguments[i + 1];
     if (option == "--from" && (value.rfind("sqlite:", 0) != 0 || value.size() == 7))
       return "copy: --from wants sqlite:PATH, not " + value;
-    if (option == "--to" && !IsDatabaseUri(value)) return "copy: --to wants postgresql://..., not " + value;
+    if (option == "--to" && !IsDatabaseUri(value)) return "copy: --to wants postgresql://..., not " + MaskedConnectionText(value);
     if (option == "--from") copy.sqlitePath = value.substr(std::string_view("sqlite:").size());
     if (option == "--to") copy.database = value;
   }
@@ -86,7 +87,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments, co
     if (option == "--listen" && !ParseListen(value, settings)) return "--listen wants HOST:PORT, not " + value;
     if (option == "--data") settings.dataDir = value;
     if (option == "--models") settings.modelDir = value;
-    if (option == "--database" && !IsDatabaseUri(value)) return "--database wants postgresql://..., not " + value;
+    if (option == "--database" && !IsDatabaseUri(value)) return "--database wants postgresql://..., not " + MaskedConnectionText(value);
     if (option == "--database") settings.database = value;
   }
   if (settings.dataDir.empty()) return std::string("HOME is not set; give --data");

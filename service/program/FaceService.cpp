@@ -21,14 +21,14 @@
 namespace vantorel::service {
 
 struct FaceService::Parts {
-  Parts(std::unique_ptr<FaceStore> faceStore, std::unique_ptr<FaceRecognizer> faceRecognizer, Clock clock,
-        LogSink sink, std::size_t faceThreads)
+  Parts(std::unique_ptr<FaceStore> faceStore, std::unique_ptr<FaceRecognizer> faceRecognizer,
+        std::unique_ptr<ClientListWatch> clientList, Clock clock, LogSink sink, std::size_t faceThreads)
       : store(std::move(faceStore)),
-        tokens(*store),
+        tokens(*store, std::move(clientList)),
         recognizer(std::move(faceRecognizer)),
         index(recognizer->DescriptorSize()),
         library(*store, index),
-        tokenEndpoint(tokens, *store, clock),
+        tokenEndpoint(tokens, clock),
         faceEndpoints(tokens, library, index, *recognizer, clock),
         libraryManager(*store, index),
         libraryEndpoints(tokens, libraryManager, clock),
@@ -90,12 +90,18 @@ std::unique_ptr<FaceService> FaceService::Assemble(const ServiceSettings& settin
   }
   const auto certificates = PrepareCertificates(settings.dataDir, error);
   if (!certificates) return nullptr;
-  auto clients = LoadOrCreateClientList(settings.dataDir, error);
+  const auto clients = LoadOrCreateClientList(settings.dataDir, error, log);
   if (!clients) return nullptr;
-  if (!components.store) components.store = OpenFaceStore(settings, std::move(*clients), error);
+  if (!components.store) components.store = OpenFaceStore(settings, error);
   if (!components.store) return nullptr;
-  auto parts = std::make_unique<Parts>(std::move(components.store), std::move(components.recognizer), std::move(clock),
-                                       std::move(log), settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
+  auto clientList = std::make_unique<ClientListWatch>(settings.dataDir + "/" + kClientListFile, log);
+  auto parts = std::make_unique<Parts>(std::move(components.store), std::move(components.recognizer),
+                                       std::move(clientList), std::move(clock), std::move(log),
+                                       settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
+  if (!parts->tokens.ListClients(*clients)) {
+    error = "cannot list the clients in " + StoreName(settings);
+    return nullptr;
+  }
   // Listening first, so that no change made while the library loads is missed.
   parts->watch = parts->store->WatchChanges(
       [&index = parts->index, &store = *parts->store](const LibraryChange& change) { index.Follow(store, change); });

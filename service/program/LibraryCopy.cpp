@@ -16,9 +16,9 @@ std::optional<CopyReport> CopyLibrary(const std::string& sqlitePath, const std::
   }
   auto db = Database::OpenReadOnly(sqlitePath, error);
   if (!db) return std::nullopt;
-  SqliteFaceStore from(std::move(db), {});
+  SqliteFaceStore from(std::move(db));
   CheckedLibrary checked(from, DescriptorNet::kDescriptorSize);
-  auto to = PgFaceStore::Open(uri, {}, error);
+  auto to = PgFaceStore::Open(uri, error);
   if (!to || !to->Import(checked, error)) return std::nullopt;
   const auto written = to->Counts();
   if (!written || !(*written == checked.passed())) {

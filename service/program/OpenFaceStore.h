@@ -3,17 +3,14 @@
 // else the SQLite file in the data folder.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "service/store/FaceStore.h"
 #include "service/program/ServiceSettings.h"
 
 namespace vantorel::service {
 
-// `clients` are the data folder's; a shared database takes them into the
-// list every service on it accepts. Nothing on failure, with the reason in `error`.
-std::unique_ptr<FaceStore> OpenFaceStore(const ServiceSettings& settings, std::vector<ClientPair> clients,
-                                         std::string& error);
+// Nothing on failure, with the reason in `error`.
+std::unique_ptr<FaceStore> OpenFaceStore(const ServiceSettings& settings, std::string& error);
 
 // Where the store is, for messages; no password.
 std::string StoreName(const ServiceSettings& settings);

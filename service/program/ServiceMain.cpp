@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "service/program/CommandLine.h"
+#include "service/program/ConnectionText.h"
 #include "service/program/FaceService.h"
 #include "service/program/LibraryCopy.h"
 
@@ -28,7 +29,13 @@ std::string DefaultModelDir() {
   return (program.parent_path().parent_path() / "share/vantorel-service/face-models").string();
 }
 
+void WarnOfPassword(const std::string& uri) {
+  if (vantorel::service::CarriesPassword(uri))
+    std::fprintf(stderr, "vantorel-service: %s\n", vantorel::service::kPasswordInUriWarning);
+}
+
 int Copy(const vantorel::service::CopyRequest& request) {
+  WarnOfPassword(request.database);
   std::string error;
   const auto report = vantorel::service::CopyLibrary(request.sqlitePath, request.database, error);
   if (!report) {
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto& settings = std::get<ServiceSettings>(parsed);
+  WarnOfPassword(settings.database);
 
   // The worker threads inherit this mask, so only the waiting thread below
   // sees the stop signals.

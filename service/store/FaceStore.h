@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/ClientPairs.h"
 #include "service/recognition/FaceRecognizer.h"
 #include "service/store/IndexedFace.h"
 #include "service/store/LibraryChange.h"
+#include "service/store/StoredClient.h"
 #include "service/store/Listing.h"
 #include "service/store/NewFace.h"
 #include "service/store/ServiceError.h"
@@ -66,8 +66,11 @@ class FaceStore {
   // Revokes `client`'s tokens beyond its `keep` newest.
   virtual bool KeepNewestTokens(std::string_view client, std::int64_t keep) = 0;
 
-  // The client pairs the token endpoint accepts; nothing when unreadable.
-  virtual std::optional<std::vector<ClientPair>> Clients() = 0;
+  // The clients the token endpoint accepts; nothing when unreadable.
+  virtual std::optional<std::vector<StoredClient>> Clients() = 0;
+  // Makes `clients` the whole list; the tokens of clients that leave it (or
+  // change their secret or rights) are revoked.
+  virtual bool ReplaceClients(const std::vector<StoredClient>& clients) = 0;
 
   virtual std::optional<StoreCounts> Counts() = 0;
 

@@ -29,6 +29,7 @@ std::string_view DefaultMessageOf(ServiceError error) {
     case ServiceError::FaceMissing: return "face does not exist for this user";
     case ServiceError::FaceTooBlurred: return "face too blurred";
     case ServiceError::UserFaceLimit: return "user already holds the largest number of faces";
+    case ServiceError::OperationNotAllowed: return "this client may not use this operation";
   }
   return "unknown error";
 }

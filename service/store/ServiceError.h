@@ -21,6 +21,7 @@ enum class ServiceError {
   FaceMissing = 223106,
   FaceTooBlurred = 223114,
   UserFaceLimit = 223104,
+  OperationNotAllowed = 223120,  // the client's line in the client list does not allow it
 };
 
 inline int CodeOf(ServiceError error) { return static_cast<int>(error); }

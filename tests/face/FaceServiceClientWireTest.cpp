@@ -67,18 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
 // The local service lists the pair it made for this installation in its data
-// folder; a service on this machine gets that pair.
+// folder; a service on this machine gets that pair, never a comment.
 TEST(FaceServiceClientTest, AServiceOnThisMachineGetsThePairItListed) {
   test::TemporaryDirectory dataHome;
   test::ScopedEnvironment listHere{"XDG_DATA_HOME", dataHome.path()};
   std::filesystem::create_directories(dataHome.path() + "/vantorel");
-  std::ofstream(dataHome.path() + "/vantorel/clients") << "a1b2c3 d4e5f6\nsecond pair\n";
+  std::ofstream(dataHome.path() + "/vantorel/clients")
+      << "# old pair: removed\na1b2c3 d4e5f6a1b2c3d4e5f6a1b2c3\nsecond pair-of-24-characters-or-more\n";
   RecordingServer server(Always(ScriptedReply::Ok(R"({"access_token":"t","x":1})")));
   FaceServiceClient client(server.Url(""));
   ASSERT_EQ(client.AcquireToken(), "1");
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].RequestLine(),
-            "GET /oauth/2.0/token?grant_type=client_credentials&client_id=a1b2c3&client_secret=d4e5f6 HTTP/1.1");
+            "GET /oauth/2.0/token?grant_type=client_credentials&client_id=a1b2c3&client_secret=d4e5f6a1b2c3d4e5f6a1b2c3 HTTP/1.1");
 }
 
 TEST(FaceServiceClientTest, RefusedTokenKeepsTheEarlierOne) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/program/CommandLine.h"
+#include "service/program/ConnectionText.h"
 
 namespace vantorel::service {
 namespace {
@@ -55,6 +56,37 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseCommandLine(arguments, kHome, "/m"))) << arguments[0];
   EXPECT_TRUE(std::holds_alternative<std::string>(ParseCommandLine({}, {"", ""}, "/m")));
   EXPECT_TRUE(std::holds_alternative<UsageRequest>(ParseCommandLine({"--help"}, kHome, "/m")));
+}
+
+// A password never reaches the service's messages, whatever the scheme.
+TEST(CommandLine, AConnectionStringIsShownWithoutItsPassword) {
+  const struct {
+    std::string given;
+    std::string shown;
+    bool password;
+  } cases[] = {
+      {"postgresql://face:hunter2@db1/library", "postgresql://face:***@db1/library", true},
+      {"postgressql://face:hunter2@db1:5432/l", "postgressql://face:***@db1:5432/l", true},
+      {"postgresql:face:hunter2@db1/l", "postgresql:***@db1/l", true},
+      {"postgresql://face:p@ss/w@db1/l?sslmode=require", "postgresql://face:***@db1/l?sslmode=require", true},
+      {"postgresql://db1/l?user=face&password=hunter2&sslmode=require",
+       "postgresql://db1/l?user=face&password=***&sslmode=require", true},
+      {"host=db1 PASSWORD=hunter2 dbname=l", "host=db1 PASSWORD=*** dbname=l", true},
+      {"postgresql://face@db1/library", "postgresql://face@db1/library", false},
+      {"/var/faces.db", "/var/faces.db", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskedConnectionText(c.given), c.shown) << c.given;
+    EXPECT_EQ(CarriesPassword(c.given), c.password) << c.given;
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--database", "postgressql://face:hunter2@db1/l"},
+        std::vector<std::string>{"copy", "--from", "sqlite:/f.db", "--to", "postgresq://face:hunter2@db1/l"}}) {
+    const auto result = ParseCommandLine(arguments, kHome, "/m");
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result).find("hunter2"), std::string::npos) << std::get<std::string>(result);
+    EXPECT_NE(std::get<std::string>(result).find("face:***@db1/l"), std::string::npos) << std::get<std::string>(result);
+  }
 }
 
 TEST(CommandLine, PrintsTheDataFolderItWouldUse) {

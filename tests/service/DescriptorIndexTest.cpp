@@ -27,10 +27,9 @@ class DescriptorIndexTest : public StoreTest {
     StoreTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (GetParam() == StoreKind::Sqlite)
-      store = std::make_unique<SqliteFaceStore>(Database::Open(folder.path() + "/faces.db", error),
-                                                std::vector<ClientPair>{});
+      store = std::make_unique<SqliteFaceStore>(Database::Open(folder.path() + "/faces.db", error));
     else
-      store = PgFaceStore::Open(database.uri(), {}, error);
+      store = PgFaceStore::Open(database.uri(), error);
     ASSERT_TRUE(store) << error;
     library.emplace(*store, index);
     manager.emplace(*store, index);

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "base/Base64.h"
-#include "service/security/ClientList.h"
 #include "service/store/sqlite/Database.h"
 #include "service/store/sqlite/SqliteFaceStore.h"
 #include "tests/service/ServiceTestSupport.h"
@@ -25,8 +24,7 @@ constexpr const char* kGroupListPath = "/rest/2.0/face/v3/faceset/group/getlist?
 class FaultyStore : public SqliteFaceStore {
  public:
   enum class Fault { Throws, Vanishes };
-  FaultyStore(std::unique_ptr<Database> db, std::vector<ClientPair> clients, Fault fault)
-      : SqliteFaceStore(std::move(db), std::move(clients)), fault_(fault) {}
+  FaultyStore(std::unique_ptr<Database> db, Fault fault) : SqliteFaceStore(std::move(db)), fault_(fault) {}
 
   Listing<std::string> UserInfo(const std::string&, const std::string&) override {
     if (fault_ == Fault::Throws) throw std::runtime_error("the store lost its footing");
@@ -51,12 +49,10 @@ class FailingPartsTest : public ::testing::Test {
  protected:
   void Start(FaultyStore::Fault fault) {
     std::string error;
-    auto clients = LoadOrCreateClientList(directory.path(), error);
-    ASSERT_TRUE(clients) << error;
     auto db = Database::Open(directory.path() + "/faces.db", error);
     ASSERT_TRUE(db) << error;
     service.emplace(directory.path(),
-                    ServiceComponents{std::make_unique<FaultyStore>(std::move(db), std::move(*clients), fault),
+                    ServiceComponents{std::make_unique<FaultyStore>(std::move(db), fault),
                                       std::make_unique<ThrowingRecognizer>()});
     ASSERT_TRUE(service->started()) << service->startError();
     client = service->NewClient();

@@ -122,18 +122,32 @@ TEST_P(TokenEndpointTest, EachInstallationMakesItsOwnPrivateClient) {
   EXPECT_EQ(service.NewClient().Get(TokenQuery(second.ListedClient())).status, 401);
 }
 
-// A list written by hand: every pair is taken, and nothing else, not even
-// the pair older builds had compiled in.
-TEST(TokenClientListTest, EveryListedPairAndOnlyThoseGetTokens) {
+// A list written by hand: every usable pair is taken, and nothing else: not
+// a comment, not a pair with a short secret, not the pair older builds had
+// compiled in.
+TEST(TokenClientListTest, EveryUsablePairAndOnlyThoseGetTokens) {
   TemporaryDirectory folder;
-  std::ofstream(folder.path() + "/clients") << "front_desk s3cret-one\n\n  gate   s3cret-two  \n";
+  std::ofstream(folder.path() + "/clients") << "# front desk: removed, do not use\n"
+                                               "front_desk s3cret-one-of-24-characters\n\n"
+                                               "  gate   s3cret-two-of-24-characters  search  \n"
+                                               "short s3cret-of-23-characters\n"
+                                               "four s3cret-of-a-four-field-line search extra\n";
   RunningService service(folder.path());
   ASSERT_TRUE(service.started()) << service.startError();
   Client client = service.NewClient();
-  EXPECT_EQ(client.Get(TokenQuery({"front_desk", "s3cret-one"})).status, 200);
-  EXPECT_EQ(client.Get(TokenQuery({"gate", "s3cret-two"})).status, 200);
-  EXPECT_EQ(client.Get(TokenQuery({"gate", "s3cret-one"})).status, 401);
-  EXPECT_EQ(client.Get(TokenQuery({"Tq7mKd2RvB9zLw4NcF6pHs3J", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u"})).status, 401);
+  const struct {
+    ClientPair pair;
+    int status;
+  } cases[] = {
+      {{"front_desk", "s3cret-one-of-24-characters"}, 200},
+      {{"gate", "s3cret-two-of-24-characters"}, 200},
+      {{"gate", "s3cret-one-of-24-characters"}, 401},
+      {{"#", "front"}, 401},
+      {{"short", "s3cret-of-23-characters"}, 401},
+      {{"four", "s3cret-of-a-four-field-line"}, 401},
+      {{"Tq7mKd2RvB9zLw4NcF6pHs3J", "Jr5tGv8XbQ2nHe6wYk3MzP9cSd4LfA7u"}, 401},
+  };
+  for (const auto& c : cases) EXPECT_EQ(client.Get(TokenQuery(c.pair)).status, c.status) << c.pair.id;
 }
 
 TEST_P(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
@@ -143,8 +157,8 @@ TEST_P(TokenEndpointTest, AClientKeepsAtMostAHundredLiveTokens) {
   for (int i = 0; i < kMaxLiveTokensPerClient; ++i) last = TokenFrom(client.Get(service.TokenQuery()));
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(last.empty());
-  EXPECT_EQ(service.service().tokens().Check(first, service.Now()), TokenState::Unknown);
-  EXPECT_EQ(service.service().tokens().Check(last, service.Now()), TokenState::Valid);
+  EXPECT_EQ(service.service().tokens().Check(first, service.Now()).state, TokenState::Unknown);
+  EXPECT_EQ(service.service().tokens().Check(last, service.Now()).state, TokenState::Valid);
 }
 
 VANTOREL_ON_EVERY_STORE_AND_TWO_SERVICES(TokenEndpointTest);

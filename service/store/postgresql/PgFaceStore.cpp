@@ -17,20 +17,10 @@ Bytes BytesOf(std::string_view data) { return Bytes(data.begin(), data.end()); }
 
 }  // namespace
 
-std::unique_ptr<PgFaceStore> PgFaceStore::Open(const std::string& uri, const std::vector<ClientPair>& clients,
-                                               std::string& error) {
+std::unique_ptr<PgFaceStore> PgFaceStore::Open(const std::string& uri, std::string& error, std::string listSource) {
   auto connection = PgConnection::Connect(uri, error);
   if (!connection || !PreparePgSchema(*connection, error)) return nullptr;
-  for (const ClientPair& client : clients) {
-    const PgParams pair = PgParams().Text(client.id).Text(client.secret);
-    if (!connection->Run("INSERT INTO clients(id, secret) VALUES($1, $2) ON CONFLICT(id) DO UPDATE SET secret = $2",
-                         pair)
-             .ok()) {
-      error = "cannot list the clients in the database: " + connection->LastError();
-      return nullptr;
-    }
-  }
-  return std::unique_ptr<PgFaceStore>(new PgFaceStore(uri, std::move(connection)));
+  return std::unique_ptr<PgFaceStore>(new PgFaceStore(uri, std::move(connection), std::move(listSource)));
 }
 
 PgConnection& PgFaceStore::Connection() {
@@ -338,10 +328,13 @@ bool PgFaceStore::StoreToken(const std::string& digest, std::int64_t expires, st
 
 TokenRecord PgFaceStore::Token(const std::string& digest) {
   std::lock_guard lock(mutex_);
-  const PgResult found = Connection().Run("SELECT expires FROM tokens WHERE token_hash = $1", PgParams().Text(digest));
-  if (!found.ok()) return {false, std::nullopt};
-  if (!found.rows()) return {true, std::nullopt};
-  return {true, found.Integer(0, 0)};
+  const PgResult found = Connection().Run(
+      "SELECT t.expires, c.rights FROM tokens t LEFT JOIN clients c ON c.id = t.client WHERE t.token_hash = $1",
+      PgParams().Text(digest));
+  if (!found.ok()) return {false, std::nullopt, std::nullopt};
+  if (!found.rows()) return {true, std::nullopt, std::nullopt};
+  if (found.IsNull(0, 1)) return {true, found.Integer(0, 0), std::nullopt};
+  return {true, found.Integer(0, 0), static_cast<unsigned>(found.Integer(0, 1))};
 }
 
 bool PgFaceStore::ForgetTokensExpiredBefore(std::int64_t time) {
@@ -359,13 +352,39 @@ bool PgFaceStore::KeepNewestTokens(std::string_view client, std::int64_t keep) {
       .ok();
 }
 
-std::optional<std::vector<ClientPair>> PgFaceStore::Clients() {
-  std::lock_guard lock(mutex_);
-  const PgResult found = Connection().Run("SELECT id, secret FROM clients");
+std::optional<std::vector<StoredClient>> PgFaceStore::ReadClients(const char* sql, const PgParams& params) {
+  const PgResult found = Connection().Run(sql, params);
   if (!found.ok()) return std::nullopt;
-  std::vector<ClientPair> clients;
-  for (int row = 0; row < found.rows(); ++row) clients.push_back({found.TextAt(row, 0), found.TextAt(row, 1)});
+  std::vector<StoredClient> clients;
+  for (int row = 0; row < found.rows(); ++row)
+    clients.push_back({found.TextAt(row, 0), found.TextAt(row, 1), static_cast<unsigned>(found.Integer(row, 2))});
   return clients;
+}
+
+std::optional<std::vector<StoredClient>> PgFaceStore::Clients() {
+  std::lock_guard lock(mutex_);
+  return ReadClients("SELECT id, secret_digest, rights FROM clients");
+}
+
+bool PgFaceStore::ReplaceClients(const std::vector<StoredClient>& clients) {
+  std::lock_guard lock(mutex_);
+  PgTransaction transaction(Connection());
+  const auto before =
+      transaction.started()
+          ? ReadClients("SELECT id, secret_digest, rights FROM clients WHERE listed_by = $1 FOR UPDATE",
+                        PgParams().Text(listSource_))
+          : std::nullopt;
+  if (!before) return false;
+  bool done = true;
+  for (const std::string& id : ClientsLeaving(*before, clients))
+    done = done && db_->Run("DELETE FROM clients WHERE id = $1", PgParams().Text(id)).ok() &&
+           db_->Run("DELETE FROM tokens WHERE client = $1", PgParams().Text(id)).ok();
+  for (const StoredClient& client : clients)
+    done = done && db_->Run("INSERT INTO clients(id, secret_digest, rights, listed_by) VALUES($1, $2, $3, $4) "
+                            "ON CONFLICT(id) DO UPDATE SET secret_digest = $2, rights = $3, listed_by = $4",
+                            PgParams().Text(client.id).Text(client.secretDigest).Integer(client.rights).Text(listSource_))
+                      .ok();
+  return done && transaction.Commit();
 }
 
 std::optional<StoreCounts> PgFaceStore::Counts() {

@@ -19,10 +19,12 @@ inline constexpr const char* kLibraryChannel = "vantorel_library";
 
 class PgFaceStore final : public FaceStore {
  public:
-  // Connects, makes the schema current and adds `clients` to the database's
-  // list. Nothing on failure, with the reason in `error`.
-  static std::unique_ptr<PgFaceStore> Open(const std::string& uri, const std::vector<ClientPair>& clients,
-                                           std::string& error);
+  // Connects and makes the schema current. `listSource` names the client
+  // list this service takes its clients from (its host and data folder):
+  // ReplaceClients changes only the clients that list gave, so the lists of
+  // several installations can share the database. Nothing on failure, with
+  // the reason in `error`.
+  static std::unique_ptr<PgFaceStore> Open(const std::string& uri, std::string& error, std::string listSource = {});
 
   AddOutcome AddFace(const NewFace& face, const FaceAdmission& admit) override;
   ServiceError AddGroup(const std::string& group, std::int64_t now) override;
@@ -42,7 +44,10 @@ class PgFaceStore final : public FaceStore {
   TokenRecord Token(const std::string& digest) override;
   bool ForgetTokensExpiredBefore(std::int64_t time) override;
   bool KeepNewestTokens(std::string_view client, std::int64_t keep) override;
-  std::optional<std::vector<ClientPair>> Clients() override;
+  std::optional<std::vector<StoredClient>> Clients() override;
+  // The clients of this service's list become `clients`; those of other
+  // lists stay.
+  bool ReplaceClients(const std::vector<StoredClient>& clients) override;
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler changed) override;
 
@@ -51,8 +56,8 @@ class PgFaceStore final : public FaceStore {
   bool Import(LibrarySource& source, std::string& error);
 
  private:
-  PgFaceStore(std::string uri, std::unique_ptr<PgConnection> connection)
-      : uri_(std::move(uri)), db_(std::move(connection)) {}
+  PgFaceStore(std::string uri, std::unique_ptr<PgConnection> connection, std::string listSource)
+      : uri_(std::move(uri)), listSource_(std::move(listSource)), db_(std::move(connection)) {}
 
   // Row ids; GroupMissing or UserMissing in `error` when there is none.
   struct Rows {
@@ -81,10 +86,13 @@ class PgFaceStore final : public FaceStore {
   ServiceError ChangeUser(const std::string& group, const std::string& user,
                           const std::function<ServiceError(const Rows&)>& change);
   Listing<std::string> Names(const char* sql, const PgParams& params);
+  // Rows of id, secret digest and rights; the caller holds mutex_.
+  std::optional<std::vector<StoredClient>> ReadClients(const char* sql, const PgParams& params = {});
   // The face and its descriptor, when it has one.
   bool InsertFaceRow(const CopiedFace& face, std::int64_t user);
 
   const std::string uri_;
+  const std::string listSource_;
   std::mutex mutex_;
   std::unique_ptr<PgConnection> db_;
 };

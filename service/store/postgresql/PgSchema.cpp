@@ -48,6 +48,15 @@ CREATE TABLE clients(
   id text PRIMARY KEY,
   secret text NOT NULL);
 )sql",
+    // Secrets kept only as digests, the operations each client may use and
+    // the list that gave it. Every service lists its clients again at its start.
+    R"sql(
+DELETE FROM clients;
+ALTER TABLE clients DROP COLUMN secret;
+ALTER TABLE clients ADD COLUMN secret_digest text NOT NULL;
+ALTER TABLE clients ADD COLUMN rights integer NOT NULL;
+ALTER TABLE clients ADD COLUMN listed_by text NOT NULL;
+)sql",
 };
 
 }  // namespace

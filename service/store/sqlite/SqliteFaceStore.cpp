@@ -1,5 +1,6 @@
 #include "service/store/sqlite/SqliteFaceStore.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -319,10 +320,14 @@ bool SqliteFaceStore::StoreToken(const std::string& digest, std::int64_t expires
 
 TokenRecord SqliteFaceStore::Token(const std::string& digest) {
   std::lock_guard lock(db_->mutex());
-  auto query = db_->Prepare("SELECT expires FROM tokens WHERE token_hash = ?");
+  auto query = db_->Prepare("SELECT expires, client FROM tokens WHERE token_hash = ?");
   query.Bind(1, digest);
-  if (!query.Step()) return {query.ok(), std::nullopt};
-  return {true, query.Integer(0)};
+  if (!query.Step()) return {query.ok(), std::nullopt, std::nullopt};
+  const std::string client = query.TextAt(1);
+  const auto listed = std::find_if(clients_.begin(), clients_.end(),
+                                   [&client](const StoredClient& candidate) { return candidate.id == client; });
+  if (listed == clients_.end()) return {true, query.Integer(0), std::nullopt};
+  return {true, query.Integer(0), listed->rights};
 }
 
 bool SqliteFaceStore::ForgetTokensExpiredBefore(std::int64_t time) {
@@ -339,6 +344,21 @@ bool SqliteFaceStore::KeepNewestTokens(std::string_view client, std::int64_t kee
       .Bind(1, client)
       .Bind(2, keep)
       .Run();
+}
+
+std::optional<std::vector<StoredClient>> SqliteFaceStore::Clients() {
+  std::lock_guard lock(db_->mutex());
+  return clients_;
+}
+
+bool SqliteFaceStore::ReplaceClients(const std::vector<StoredClient>& clients) {
+  std::lock_guard lock(db_->mutex());
+  const std::vector<std::string> leaving = ClientsLeaving(clients_, clients);
+  // First, so their tokens are refused even when deleting them fails.
+  clients_ = clients;
+  bool deleted = true;
+  for (const std::string& id : leaving) deleted &= db_->Prepare("DELETE FROM tokens WHERE client = ?").Bind(1, id).Run();
+  return deleted;
 }
 
 std::optional<StoreCounts> SqliteFaceStore::Counts() {

@@ -2,7 +2,7 @@
 // The face store in the SQLite file of the data folder: one connection,
 // shared by all request threads. What is deleted is overwritten in the file
 // and leaves no copy in its log. The clients are those of the data folder's
-// client list.
+// client list, as last given.
 #include <memory>
 
 #include "service/store/sqlite/Database.h"
@@ -13,8 +13,7 @@ namespace vantorel::service {
 
 class SqliteFaceStore : public FaceStore, public LibrarySource {
  public:
-  SqliteFaceStore(std::unique_ptr<Database> db, std::vector<ClientPair> clients)
-      : db_(std::move(db)), clients_(std::move(clients)) {}
+  explicit SqliteFaceStore(std::unique_ptr<Database> db) : db_(std::move(db)) {}
 
   AddOutcome AddFace(const NewFace& face, const FaceAdmission& admit) override;
   ServiceError AddGroup(const std::string& group, std::int64_t now) override;
@@ -34,7 +33,8 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
   TokenRecord Token(const std::string& digest) override;
   bool ForgetTokensExpiredBefore(std::int64_t time) override;
   bool KeepNewestTokens(std::string_view client, std::int64_t keep) override;
-  std::optional<std::vector<ClientPair>> Clients() override { return clients_; }
+  std::optional<std::vector<StoredClient>> Clients() override;
+  bool ReplaceClients(const std::vector<StoredClient>& clients) override;
   std::optional<StoreCounts> Counts() override;
   std::unique_ptr<ChangeWatch> WatchChanges(ChangeHandler) override { return nullptr; }
 
@@ -64,7 +64,8 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
   ServiceError CommitDeletion(Transaction& transaction);
 
   std::unique_ptr<Database> db_;
-  const std::vector<ClientPair> clients_;
+  // Kept in memory only: the client list file is read at every start.
+  std::vector<StoredClient> clients_;
 };
 
 }  // namespace vantorel::service
