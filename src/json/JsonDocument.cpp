@@ -245,8 +245,8 @@ Text JsonDocument::EvalText(const Text& statement) const {
 // eval, which the document has no use for.
 Text JsonDocument::EvalJson(const Text& expression) const {
   if (!engine_) return {};
-  const std::u16string json = engine_->EvalWide("JSON.stringify(" + expression + ")");
-  return WideToMultiByte(kCodePage936, EscapeForCodePage936(json));
+  return WideToMultiByte(kCodePage936,
+                         EscapeForCodePage936(engine_->EvalWide("JSON.stringify(" + expression + ")")));
 }
 
 double JsonDocument::EvalNumber(const Text& statement) const {
