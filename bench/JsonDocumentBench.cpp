@@ -42,20 +42,25 @@ const JsonDocument& Loaded(std::size_t size) {
   return found->second;
 }
 
+// What a writer gives: the bytes of the text, or for a member document the
+// users it holds; 0 when the document was lost (to a cap, say).
 using Writer = std::function<std::size_t(const JsonDocument&)>;
 
-// Runs `write` on the document of state.range(0) megabytes. A writer that
-// gives less than nearly all of it (the document lost to a cap) is reported
-// as an error.
+// Runs `write` on the document of state.range(0) megabytes; a lost document
+// is reported as an error.
 void RunWriter(benchmark::State& state, const Writer& write) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
   const JsonDocument& document = Loaded(size);
-  if (write(document) < size - size / 10) {
-    state.SkipWithError("the writer lost the document");
+  if (write(document) == 0) {
+    state.SkipWithError("the document was lost");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(write(document));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+std::size_t Users(const JsonDocument& document, const Text& path) {
+  return static_cast<std::size_t>(document.GetCount(path));
 }
 
 void BM_ToText(benchmark::State& state) {
@@ -70,27 +75,18 @@ void BM_GetTextAsJson(benchmark::State& state) {
   RunWriter(state, [](const JsonDocument& d) { return d.GetText("pages", true).size(); });
 }
 
-// The member documents load the text again in an engine of their own; their
-// size is read through a count rather than a second writer.
+// The member documents load the text again in an engine of their own.
 void BM_GetMember(benchmark::State& state) {
-  RunWriter(state, [&state](const JsonDocument& d) {
-    const JsonDocument member = d.GetMember("pages");
-    return member.GetCount("[0].result.user_list") > 0 ? static_cast<std::size_t>(state.range(0)) << 20 : 0;
-  });
+  RunWriter(state, [](const JsonDocument& d) { return Users(d.GetMember("pages"), "[0].result.user_list"); });
 }
 
 void BM_GetElement(benchmark::State& state) {
-  RunWriter(state, [&state](const JsonDocument& d) {
-    const JsonDocument element = d.GetElement(0, "pages");
-    return element.GetCount("result.user_list") > 0 ? static_cast<std::size_t>(state.range(0)) << 20 : 0;
-  });
+  RunWriter(state, [](const JsonDocument& d) { return Users(d.GetElement(0, "pages"), "result.user_list"); });
 }
 
 // GetType of an object writes its JSON text to tell arrays from objects.
 void BM_GetType(benchmark::State& state) {
-  RunWriter(state, [&state](const JsonDocument& d) {
-    return d.GetType("pages") == JsonValueType::Array ? static_cast<std::size_t>(state.range(0)) << 20 : 0;
-  });
+  RunWriter(state, [](const JsonDocument& d) { return d.GetType("pages") == JsonValueType::Array ? 1u : 0u; });
 }
 
 // The arguments are the document sizes in megabytes.

@@ -2,10 +2,12 @@
 # The JSON document's writers against older revisions' in one run:
 #   bench/json_document_bench.sh BUILD-DIR REVISION...
 # Builds each REVISION's document library with this tree's benchmark source
-# in a temporary worktree outside the repository (removed at the end), then
-# runs each benchmark on every older build and on BUILD-DIR's in turn, and
-# prints the medians of CPU time side by side, with the ratio of this tree
-# to the first revision. REPETITIONS (default 3) sets the repetitions.
+# in a temporary worktree outside the repository (removed at the end). Then,
+# ROUNDS times (default 5), runs every benchmark of one document size on each
+# older build and on BUILD-DIR's in turn, so that a change in the machine's
+# load falls on all of them alike, and prints the median over the rounds of
+# each one's CPU time side by side, with the ratio of this tree to the first
+# revision.
 set -eu
 usage="usage: json_document_bench.sh BUILD-DIR REVISION..."
 build=$(realpath "${1:?$usage}")
@@ -51,44 +53,50 @@ for revision in "$@"; do build_older "$revision"; done
 cmake --build "$build" --target bench_json_document --parallel 2 >/dev/null
 
 this="$build/bench/bench_json_document"
-for benchmark in $("$this" --benchmark_list_tests); do
-  for side in "$@" this; do
-    binary="$work/$side/build/bench_json_document"
-    [ "$side" = this ] && binary=$this
-    mkdir -p "$work/results/$side"
-    "$binary" --benchmark_filter="^$benchmark\$" --benchmark_repetitions="${REPETITIONS:-3}" \
-      --benchmark_report_aggregates_only=true --benchmark_format=json \
-      >"$work/results/$side/$(echo "$benchmark" | tr / _).json"
+round=1
+while [ "$round" -le "${ROUNDS:-5}" ]; do
+  for size in 2 16 64; do
+    for side in "$@" this; do
+      binary="$work/$side/build/bench_json_document"
+      [ "$side" = this ] && binary=$this
+      mkdir -p "$work/results/$side"
+      "$binary" --benchmark_filter="/$size\$" --benchmark_format=json \
+        >"$work/results/$side/$size-$round.json"
+    done
   done
+  round=$((round + 1))
 done
 
 python3 - "$work/results" "$@" <<'PYTHON'
-import glob, json, os, sys
+import glob, json, os, statistics, sys
 
 results, revisions = sys.argv[1], sys.argv[2:]
 sides = revisions + ["this"]
-found = {}
+times, lost = {}, set()
 for side in sides:
     for path in glob.glob(os.path.join(results, side, "*.json")):
         for entry in json.load(open(path))["benchmarks"]:
-            if entry.get("error_occurred") or entry.get("aggregate_name") == "median":
-                found[(side, entry["run_name"])] = entry
+            if entry.get("error_occurred"):
+                lost.add((side, entry["run_name"]))
+            else:
+                times.setdefault((side, entry["run_name"]), []).append(entry["cpu_time"])
 
-def cpu(side, name):
-    entry = found.get((side, name), {})
-    return None if entry.get("error_occurred") or "cpu_time" not in entry else entry["cpu_time"]
+def median(side, name):
+    return statistics.median(times[(side, name)]) if (side, name) in times else None
 
 def cell(side, name):
-    entry = found.get((side, name), {})
-    if entry.get("error_occurred"):
-        return "lost (" + entry["error_message"] + ")"
-    return "%.1f ms" % entry["cpu_time"] if "cpu_time" in entry else "-"
+    if (side, name) in lost:
+        return "lost"
+    return "%.1f ms" % median(side, name) if (side, name) in times else "-"
 
-names = sorted({name for _, name in found}, key=lambda n: (n.split("/")[0], int(n.split("/")[1])))
-print("| Benchmark | " + " | ".join("%s, CPU" % s for s in revisions) + " | this tree, CPU | this / %s |" % revisions[0])
+names = sorted({name for _, name in list(times) + list(lost)},
+               key=lambda n: (int(n.split("/")[1]), n.split("/")[0]))
+print("| Benchmark | " + " | ".join("%s, CPU" % s for s in revisions) +
+      " | this tree, CPU | this / %s |" % revisions[0])
 print("|---" * (len(sides) + 2) + "|")
 for name in names:
-    first, this = cpu(revisions[0], name), cpu("this", name)
-    ratio = "%.2f" % (this / first) if first and this else "-"
+    first, this = median(revisions[0], name), median("this", name)
+    ratio = "%.2f" % (this / first) if first and this and (revisions[0], name) not in lost \
+        and ("this", name) not in lost else "-"
     print("| %s | " % name + " | ".join(cell(s, name) for s in sides) + " | %s |" % ratio)
 PYTHON
