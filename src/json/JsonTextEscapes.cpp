@@ -24,6 +24,30 @@ bool IsEscaped(char16_t unit) {
   return false;
 }
 
+// Blocks below the first escaped unit are skipped whole: the loop over a
+// block has no early exit, so the compiler can vectorise it, and JSON text is
+// mostly ASCII.
+constexpr std::size_t kBlock = 32;
+
+bool BelowEscapes(const char16_t* block) {
+  char16_t highest = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) highest = std::max(highest, block[i]);
+  return highest < kEscapedRanges[0].first;
+}
+
+std::size_t FindEscaped(const std::u16string& json, std::size_t from) {
+  std::size_t at = from;
+  while (at < json.size()) {
+    if (json.size() - at >= kBlock && BelowEscapes(json.data() + at)) {
+      at += kBlock;
+      continue;
+    }
+    for (const std::size_t end = std::min(at + kBlock, json.size()); at < end; ++at)
+      if (IsEscaped(json[at])) return at;
+  }
+  return json.size();
+}
+
 void AppendEscape(std::u16string& out, char16_t unit) {
   constexpr char16_t kHex[] = u"0123456789abcdef";
   out += u"\\u";
@@ -33,18 +57,19 @@ void AppendEscape(std::u16string& out, char16_t unit) {
 }  // namespace
 
 std::u16string EscapeForCodePage936(std::u16string json) {
+  std::size_t next = FindEscaped(json, 0);
   // Most texts have nothing to escape: they go back as they came.
-  const auto first = std::find_if(json.begin(), json.end(), IsEscaped);
-  if (first == json.end()) return json;
-  std::u16string out(json.begin(), first);
+  if (next == json.size()) return json;
+  std::u16string out;
   out.reserve(json.size() + json.size() / 8);
-  for (auto unit = first; unit != json.end(); ++unit) {
-    if (IsEscaped(*unit)) {
-      AppendEscape(out, *unit);
-    } else {
-      out += *unit;
-    }
+  std::size_t copied = 0;
+  while (next < json.size()) {
+    out.append(json, copied, next - copied);
+    AppendEscape(out, json[next]);
+    copied = next + 1;
+    next = FindEscaped(json, copied);
   }
+  out.append(json, copied);
   return out;
 }
 
