@@ -3,11 +3,11 @@
 #   bench/json_document_bench.sh BUILD-DIR REVISION...
 # Builds each REVISION's document library with this tree's benchmark source
 # in a temporary worktree outside the repository (removed at the end). Then,
-# ROUNDS times (default 5), runs every benchmark of one document size on each
-# older build and on BUILD-DIR's in turn, so that a change in the machine's
-# load falls on all of them alike, and prints the median over the rounds of
-# each one's CPU time side by side, with the ratio of this tree to the first
-# revision.
+# ROUNDS times (default 5), runs each benchmark in a process of its own on
+# every older build and on BUILD-DIR's in turn, so that a change in the
+# machine's load falls on all of them alike and no benchmark inherits another's
+# heap, and prints the median over the rounds of each one's CPU time side by
+# side, with the ratio of this tree to the first revision.
 set -eu
 usage="usage: json_document_bench.sh BUILD-DIR REVISION..."
 build=$(realpath "${1:?$usage}")
@@ -55,13 +55,13 @@ cmake --build "$build" --target bench_json_document --parallel 2 >/dev/null
 this="$build/bench/bench_json_document"
 round=1
 while [ "$round" -le "${ROUNDS:-5}" ]; do
-  for size in 2 16 64; do
+  for benchmark in $("$this" --benchmark_list_tests); do
     for side in "$@" this; do
       binary="$work/$side/build/bench_json_document"
       [ "$side" = this ] && binary=$this
       mkdir -p "$work/results/$side"
-      "$binary" --benchmark_filter="/$size\$" --benchmark_format=json \
-        >"$work/results/$side/$size-$round.json"
+      "$binary" --benchmark_filter="^$benchmark\$" --benchmark_format=json \
+        >"$work/results/$side/$(echo "$benchmark" | tr / _)-$round.json"
     done
   done
   round=$((round + 1))
