@@ -47,13 +47,16 @@ const JsonDocument& Loaded(std::size_t size) {
 using Writer = std::function<std::size_t(const JsonDocument&)>;
 
 // Runs `write` on the document of state.range(0) megabytes; a lost document
-// is reported as an error.
+// is reported as an error. Two calls before the measured ones warm the heap
+// up: a fresh process pays for its first large buffers, whatever it runs.
 void RunWriter(benchmark::State& state, const Writer& write) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
   const JsonDocument& document = Loaded(size);
-  if (write(document) == 0) {
-    state.SkipWithError("the document was lost");
-    return;
+  for (int call = 0; call < 2; ++call) {
+    if (write(document) == 0) {
+      state.SkipWithError("the document was lost");
+      return;
+    }
   }
   for (auto _ : state) benchmark::DoNotOptimize(write(document));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));

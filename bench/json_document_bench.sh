@@ -60,7 +60,7 @@ while [ "$round" -le "${ROUNDS:-5}" ]; do
       binary="$work/$side/build/bench_json_document"
       [ "$side" = this ] && binary=$this
       mkdir -p "$work/results/$side"
-      "$binary" --benchmark_filter="^$benchmark\$" --benchmark_format=json \
+      "$binary" --benchmark_filter="^$benchmark\$" --benchmark_min_time=1 --benchmark_format=json \
         >"$work/results/$side/$(echo "$benchmark" | tr / _)-$round.json"
     done
   done
