@@ -3,6 +3,7 @@
 // builds against older revisions of the document as well, so that
 // bench/json_document_bench.sh can set two of them side by side.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <functional>
@@ -30,6 +31,12 @@ Text LargeDocument(std::size_t size) {
   }
   return text + "]}}]}";
 }
+
+// The program keeps buffers of 256 KB and more in mappings of their own
+// (main sets glibc's threshold); left to raise its threshold itself, glibc
+// makes the cost of the large buffers depend on what ran before in the
+// process, more than the writers themselves do.
+const int kMappingThreshold = mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
 // One document per size, loaded once for all the benchmarks of a run.
 const JsonDocument& Loaded(std::size_t size) {

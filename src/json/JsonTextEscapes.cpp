@@ -1,6 +1,7 @@
 #include "json/JsonTextEscapes.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace vantorel {
 namespace {
