@@ -68,6 +68,9 @@ const Text& RegisterTemplate() {
   return text;
 }
 
+// A byte JSON writes as an escape: the quote, the backslash and the controls.
+bool NeedsEscape(unsigned char byte) { return byte == '"' || byte == '\\' || byte < 0x20; }
+
 void AppendEscaped(Text& out, char c) {
   switch (c) {
     case '"': out += "\\\""; return;
@@ -79,7 +82,7 @@ void AppendEscaped(Text& out, char c) {
     case '\t': out += "\\t"; return;
     default: break;
   }
-  if (static_cast<unsigned char>(c) < 0x20) {
+  if (NeedsEscape(static_cast<unsigned char>(c))) {
     char code[8];
     std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
     out += code;
@@ -88,19 +91,30 @@ void AppendEscaped(Text& out, char c) {
   }
 }
 
+// Pairs as the code-page layer reads them: a lead byte takes the next byte
+// only when that one can follow it.
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
 }  // namespace
 
 Text EscapeJsonString(const Text& value) {
   Text out;
   out.reserve(value.size());
-  for (std::size_t pos = 0; pos < value.size();) {
-    // The second byte of a double-byte character may be 0x5C, a backslash in
-    // ASCII; it belongs to its character and is not escaped.
-    if (static_cast<unsigned char>(value[pos]) >= 0x80 && pos + 1 < value.size()) {
+  for (std::size_t pos = 0; pos < value.size(); ++pos) {
+    const bool lead = IsLeadByte(static_cast<unsigned char>(value[pos])) && pos + 1 < value.size();
+    const auto next = lead ? static_cast<unsigned char>(value[pos + 1]) : 0;
+    if (lead && IsTrailByte(next)) {
+      // The trail byte may be 0x5C, a backslash in ASCII; it belongs to its
+      // character and is not escaped.
       out.append(value, pos, 2);
-      pos += 2;
+      ++pos;
+    } else if (lead && NeedsEscape(next)) {
+      // A lead byte with no trail reads as U+FFFD; written as it is, it would
+      // take the backslash of the escape after it for its trail.
+      out += "\\ufffd";
     } else {
-      AppendEscaped(out, value[pos++]);
+      AppendEscaped(out, value[pos]);
     }
   }
   return out;

@@ -6,7 +6,9 @@
 
 #include "base/TextOps.h"
 #include "json/JsonScript.h"
+#include "json/JsonTextEscapes.h"
 #include "json/TextMarkers.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ThreadInitialization.h"
 
@@ -16,10 +18,6 @@ namespace {
 // Quoted values go in between single quotes, unescaped: callers keep quotes,
 // backslashes and line breaks out of them.
 Text Quoted(const Text& value) { return "'" + value + "'"; }
-
-// The JSON script's writer: the engine's JSON text with the characters that
-// code page 936 cannot carry escaped.
-Text Stringify(const Text& expression) { return "get__json(" + expression + ")"; }
 
 Text Indexed(const Text& expression, int index) {
   return expression + "[" + NumberToText(index) + "]";
@@ -93,7 +91,7 @@ bool JsonDocument::Parse(const Text& text) {
   return EvalBoolean("null !=" + variableName_);
 }
 
-Text JsonDocument::ToText() const { return EvalText(Stringify(variableName_)); }
+Text JsonDocument::ToText() const { return EvalJson(variableName_); }
 
 void JsonDocument::SetValue(const Text& path, const Text& value, bool isObject) {
   const Text member = MemberExpression(path, PathRule::Dot, EmptyPath::Fails);
@@ -119,20 +117,19 @@ double JsonDocument::GetNumber(const Text& path) const {
 }
 
 Text JsonDocument::GetJson(const Text& path) const {
-  return EvalText(Stringify(MemberExpression(path, PathRule::Dot, EmptyPath::Fails)));
+  return EvalJson(MemberExpression(path, PathRule::Dot, EmptyPath::Fails));
 }
 
 Text JsonDocument::GetText(const Text& path, bool asJson) const {
   const Text member = MemberExpression(path, PathRule::Bracket, EmptyPath::Fails);
-  if (asJson) return EvalText(Stringify(member));
+  if (asJson) return EvalJson(member);
   if (!engine_) return {};
   if (GetType(path) == JsonValueType::Number) return NumberToText(GetNumber(path));
   return EvalText(member);
 }
 
 JsonDocument JsonDocument::GetMember(const Text& path) const {
-  return DocumentFromJson(
-      EvalText(Stringify(MemberExpression(path, PathRule::Bracket, EmptyPath::Fails))));
+  return DocumentFromJson(EvalJson(MemberExpression(path, PathRule::Bracket, EmptyPath::Fails)));
 }
 
 int JsonDocument::GetCount(const Text& path) const {
@@ -149,12 +146,12 @@ void JsonDocument::Append(const Text& value, const Text& path, bool raw) {
 
 JsonDocument JsonDocument::GetElement(int index, const Text& path) const {
   const Text member = MemberExpression(path, PathRule::Dot, EmptyPath::Whole);
-  return DocumentFromJson(EvalText(Stringify(Indexed(member, index))));
+  return DocumentFromJson(EvalJson(Indexed(member, index)));
 }
 
 Text JsonDocument::GetElementText(int index, const Text& path, bool asJson) const {
   const Text element = Indexed(MemberExpression(path, PathRule::Dot, EmptyPath::Whole), index);
-  return EvalText(asJson ? Stringify(element) : element);
+  return asJson ? EvalJson(element) : EvalText(element);
 }
 
 void JsonDocument::SetElement(int index, const Text& value, bool raw) {
@@ -209,9 +206,9 @@ JsonValueType JsonDocument::GetType(const Text& path) const {
   if (type == "number") return JsonValueType::Number;
   if (type == "boolean") return JsonValueType::Boolean;
   if (type == "object") {
-    // Stringify the expression just tested, so that the whole value (empty
-    // path) is told apart as well as a member.
-    return Left(EvalText(Stringify(member)), 1) == "[" ? JsonValueType::Array : JsonValueType::Object;
+    // The JSON text of the expression just tested, so that the whole value
+    // (empty path) is told apart as well as a member.
+    return Left(EvalJson(member), 1) == "[" ? JsonValueType::Array : JsonValueType::Object;
   }
   return JsonValueType::Other;
 }
@@ -237,6 +234,19 @@ void JsonDocument::Eval(const Text& statement) const {
 
 Text JsonDocument::EvalText(const Text& statement) const {
   return engine_ ? engine_->EvalText(statement) : Text{};
+}
+
+// The escapes are written on the engine's UTF-16 answer, before the code-page
+// conversion: a script replace over the text cost many times the stringify
+// itself on large documents, and its per-character callback could run past
+// the engine's time cap. Member order is the engine's: names that look like
+// array indexes come first in ascending order, then the others as they were
+// added. Keeping the source order would take a reader of our own in place of
+// eval, which the document has no use for.
+Text JsonDocument::EvalJson(const Text& expression) const {
+  if (!engine_) return {};
+  return WideToMultiByte(kCodePage936,
+                         EscapeForCodePage936(engine_->EvalWide("JSON.stringify(" + expression + ")")));
 }
 
 double JsonDocument::EvalNumber(const Text& statement) const {

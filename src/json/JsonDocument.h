@@ -94,6 +94,9 @@ class JsonDocument {
 
   void Eval(const Text& statement) const;
   Text EvalText(const Text& statement) const;
+  // The compact JSON text of the value at `expression`, with the characters
+  // that code page 936 cannot carry as \uXXXX escapes; "" for undefined.
+  Text EvalJson(const Text& expression) const;
   double EvalNumber(const Text& statement) const;
   bool EvalBoolean(const Text& statement) const;
 

@@ -7,20 +7,6 @@ namespace {
 // every for-in loop visits them too.
 constexpr const char kCountingFunction[] = "function get__count(c){var i=-2;for(v in c)i++;return i}";
 
-// The JSON text every document operation writes. The engine's JSON.stringify
-// leaves format characters, the C1 controls, the separators and the
-// noncharacters as they are, and the conversion to code page 936 would turn
-// them into "?"; as \uXXXX escapes they survive and read back the same.
-// Member order is the engine's: names that look like array indexes come first
-// in ascending order, then the others as they were added. Keeping the source
-// order would take a reader of our own in place of eval, which the document
-// has no use for.
-constexpr const char kTextFunction[] =
-    R"(function get__json(v){var s=JSON.stringify(v);return typeof s!=='string'?s:)"
-    R"(s.replace(/[\u007f-\u009f\u00ad\u0600-\u0604\u070f\u17b4\u17b5\u200c-\u200f\u2028-\u202f)"
-    R"(\u2060-\u206f\ufeff\ufff0-\uffff]/g,)"
-    R"(function(c){return '\\u'+('000'+c.charCodeAt(0).toString(16)).slice(-4)})})";
-
 // Creates the global JSON object when missing and opens the function whose
 // last statement adds the two methods.
 constexpr const char kOpening[] = "var JSON;if(!JSON||typeof JSON!=='object'){JSON={}}(function(){";
@@ -129,7 +115,7 @@ Text ScriptLiteral(const Text& code) {
 }
 
 const Text& JsonScript() {
-  static const Text script = Text(kCountingFunction) + kTextFunction + kOpening + kWhenMissing +
+  static const Text script = Text(kCountingFunction) + kOpening + kWhenMissing +
                              ScriptLiteral(kJsonSupport) + ")}" + kObjectMethods + "}());";
   return script;
 }

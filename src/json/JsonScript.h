@@ -1,6 +1,6 @@
 #pragma once
-// The script every document loads into its engine: the member-counting and
-// JSON-writing functions the document's statements call, then JSON support for engines
+// The script every document loads into its engine: the member-counting
+// function the document's statements call, then JSON support for engines
 // that lack it, which ends by adding toJSONString and parseJSON to every
 // object. One line of ASCII.
 #include "base/Text.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "face/ExtractBetween.h"
 #include "platform/codepage/CodePage.h"
 
@@ -52,6 +54,45 @@ TEST(EscapeJsonStringTest, LeavesDoubleByteCharactersWhole) {
   EXPECT_EQ(EscapeJsonString("\\"), "\\\\");
   EXPECT_EQ(EscapeJsonString("a\xB0"), "a\xB0");  // a lone lead byte at the end
   EXPECT_EQ(EscapeJsonString(""), "");
+}
+
+// The body as the service reads it: JSON in UTF-8.
+nlohmann::json ReadBody(const Text& body) { return nlohmann::json::parse(ToUtf8(body), nullptr, false); }
+
+TEST(EscapeJsonStringTest, BodiesStayJsonWhateverBytesTheValuesCarry) {
+  const struct {
+    Text value;
+    Text escaped;
+    std::string read;  // the value as the service reads it back, in UTF-8
+  } cases[] = {
+      // 0x80 is the euro sign on its own; 0xFF is no character at all.
+      {"\x80\x5C", "\x80\\\\", "€\\"},
+      {"\x80\x22", "\x80\\\"", "€\""},
+      {"\xFF\x5C", "\xFF\\\\", "\uFFFD\\"},
+      // A lead byte whose next byte cannot follow it reads as U+FFFD.
+      {"\xB0\x22", "\\ufffd\\\"", "\uFFFD\""},
+      {"\xB0\x22,\"x\":\"y", "\\ufffd\\\",\\\"x\\\":\\\"y", "\uFFFD\",\"x\":\"y"},
+      {"\xB0\n", "\\ufffd\\n", "\uFFFD\n"},
+      {"\xB0 ", "\xB0 ", "\uFFFD "},
+      {"a\xB0", "a\xB0", "a\uFFFD"},
+      // Pairs whose trail byte is 0x5C, characters or not.
+      {"\x81\x5C", "\x81\x5C", "乗"},
+      {"\x95\x5C", "\x95\x5C", "昞"},
+      {"\xD5\x5C\x5C", "\xD5\x5C\\\\", "誠\\"},
+      {"\xFE\x5C", "\xFE\x5C", "\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    EXPECT_EQ(EscapeJsonString(c.value), c.escaped);
+    const nlohmann::json registration = ReadBody(RegisterRequestBody("QUJD", c.value, "g", c.value));
+    ASSERT_TRUE(registration.is_object());
+    EXPECT_EQ(registration.size(), 7u);
+    EXPECT_EQ(registration.value("user_id", ""), c.read);
+    EXPECT_EQ(registration.value("user_info", ""), c.read);
+    const nlohmann::json search = ReadBody(SearchRequestBody("QUJD", c.value));
+    ASSERT_TRUE(search.is_object());
+    EXPECT_EQ(search.value("group_id_list", ""), c.read);
+  }
 }
 
 TEST(ExtractBetweenTest, Cases) {

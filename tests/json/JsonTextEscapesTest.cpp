@@ -68,6 +68,54 @@ TEST(JsonTextEscapes, ReadTextKeepsTheCharactersUnescaped) {
   EXPECT_EQ(document.GetText("a", true), R"("x\u00ady")");
 }
 
+TEST(JsonTextEscapes, LongRunsOfEscapedCharactersAreWrittenWhole) {
+  // 2,097,152 soft hyphens: 12 MB of escapes, as many as a script callback
+  // per character could not write within the engine's time cap.
+  Text run;
+  for (int i = 0; i < (1 << 21); ++i) run += "\\u00ad";
+  const Text text = "{\"s\":\"" + run + "\"}";
+  JsonDocument document;
+  ASSERT_TRUE(document.Parse(text));
+  // Compared whole rather than printed: a failure shows the lengths.
+  const Text written = document.ToText();
+  EXPECT_EQ(written.size(), text.size());
+  EXPECT_TRUE(written == text);
+  EXPECT_TRUE(document.GetJson("s") == "\"" + run + "\"");
+}
+
+TEST(JsonTextEscapes, StringMembersReadBackAsTheirContentEvaluated) {
+  // GetMember and SetJson load the member's JSON text as script, so a string
+  // arrives as the value of its content: blanks (U+202F and U+FEFF are white
+  // space to the engine) give undefined, digits a number, an expression that
+  // fails null or no change. Only a content that is itself a string literal
+  // gives a string.
+  const struct {
+    Text json;
+    Text member;  // ToText of GetMember
+    JsonValueType memberType;
+    Text copied;  // GetJson after SetJson(GetJson(...))
+  } cases[] = {
+      {R"(" ")", "", JsonValueType::Null, ""},
+      {R"("1")", "1", JsonValueType::Number, "1"},
+      {R"("\u202f")", "", JsonValueType::Null, ""},
+      {R"("\ufeff1")", "1", JsonValueType::Number, "1"},
+      {R"("a+b")", "null", JsonValueType::Null, ""},
+      {R"("'x'")", R"("x")", JsonValueType::String, R"("x")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    JsonDocument document;
+    ASSERT_TRUE(document.Parse("{\"s\":" + c.json + "}"));
+    ASSERT_EQ(document.GetJson("s"), c.json);
+    const JsonDocument member = document.GetMember("s");
+    EXPECT_EQ(member.ToText(), c.member);
+    EXPECT_EQ(member.GetType(""), c.memberType);
+    document.SetJson("t", document.GetJson("s"));
+    EXPECT_EQ(document.GetJson("t"), c.copied);
+    EXPECT_EQ(document.HasMember("t"), !c.copied.empty());
+  }
+}
+
 TEST(JsonTextEscapes, ArrayIndexNamesComeFirst) {
   // The engine's member order, which the document keeps.
   JsonDocument document;

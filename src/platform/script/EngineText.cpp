@@ -13,8 +13,4 @@ std::string TextToEngine(const Text& text) {
   return WideToEngine(MultiByteToWide(kCodePage936, text));
 }
 
-Text EngineToText(std::string_view engineBytes) {
-  return WideToMultiByte(kCodePage936, EngineToWide(engineBytes));
-}
-
 }  // namespace vantorel

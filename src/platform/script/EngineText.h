@@ -11,11 +11,9 @@
 namespace vantorel {
 
 std::string TextToEngine(const Text& text);
-// Malformed engine bytes become U+FFFD before the code-page conversion.
-Text EngineToText(std::string_view engineBytes);
-
-// The two halves, exposed for tests.
 std::string WideToEngine(std::u16string_view wide);
+// Malformed engine bytes become U+FFFD; the host converts the result to code
+// page 936 itself.
 std::u16string EngineToWide(std::string_view engineBytes);
 
 }  // namespace vantorel

@@ -6,6 +6,7 @@
 
 #include "base/TextOps.h"
 #include "duktape.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/script/EngineText.h"
 
 namespace vantorel {
@@ -74,13 +75,15 @@ bool ScriptEngine::AddCode(const Text& code) {
   return true;
 }
 
-Text ScriptEngine::EvalText(const Text& code) {
+Text ScriptEngine::EvalText(const Text& code) { return WideToMultiByte(kCodePage936, EvalWide(code)); }
+
+std::u16string ScriptEngine::EvalWide(const Text& code) {
   if (!Run(code, CodeKind::Eval, Answer::Text)) return {};
   duk_size_t length = 0;
   const char* bytes = duk_get_lstring(context_, -1, &length);
-  Text text = EngineToText(std::string_view(bytes, length));
+  std::u16string wide = EngineToWide(std::string_view(bytes, length));
   duk_pop(context_);
-  return text;
+  return wide;
 }
 
 double ScriptEngine::EvalNumber(const Text& code) {

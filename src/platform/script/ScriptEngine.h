@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "base/Text.h"
 #include "platform/script/EngineBudget.h"
@@ -48,6 +49,9 @@ class ScriptEngine {
   // Number: numbers as they are, undefined as 0, other values by ToNumber
   // with NaN counted as a failure. Boolean: the script's ToBoolean.
   Text EvalText(const Text& code);
+  // The text answer in UTF-16, before its conversion to code page 936, for
+  // callers that rewrite what the code page cannot carry.
+  std::u16string EvalWide(const Text& code);
   double EvalNumber(const Text& code);
   bool EvalBoolean(const Text& code);
   void Eval(const Text& code);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage/CodePage.h"
+
 namespace vantorel {
 namespace {
 
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineTextTest, CodePage936RoundTrips) {
   const Text text = "a\xD6\xD0\xCE\xC4z";  // a中文z
   EXPECT_EQ(TextToEngine(text), "a\xE4\xB8\xAD\xE6\x96\x87z");
-  EXPECT_EQ(EngineToText(TextToEngine(text)), text);
+  EXPECT_EQ(WideToMultiByte(kCodePage936, EngineToWide(TextToEngine(text))), text);
 }
 
 }  // namespace
