@@ -26,7 +26,9 @@ for file in bin/vantorel bin/vantorel-service bin/vantorel-import share/icons/hi
 done
 for program in vantorel vantorel-service vantorel-import; do
   [ -x "$PREFIX/bin/$program" ] || fail "$program is not executable"
-  # Debugging information may name the sources; the program itself may not.
+  # Debugging information may name the sources; the program itself may not
+  # (a sanitizer build names them in its checks, and is not one to install).
+  grep -q '^VANTOREL_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt" && continue
   objcopy --strip-debug "$PREFIX/bin/$program" "$SESSION_WORK/stripped"
   for folder in "$SOURCE" "$(realpath "$SOURCE/.cache")" "$(realpath "$BUILD")"; do
     ! grep -qaF "$folder" "$SESSION_WORK/stripped" || fail "$program names $folder"

@@ -46,6 +46,7 @@ start_session() {
   SESSION_PIDS+=($!)
   wait_until 10 test -s "$SESSION_WORK/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$SESSION_WORK/display")"
+  wait_until 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
 # The service on a free loopback port with its data in $XDG_DATA_HOME/vantorel,
