@@ -23,6 +23,8 @@ EndpointReply ErrorDescriptionReply(int httpStatus, std::string_view error, std:
   return {httpStatus, WriteJson({{"error", error}, {"error_description", description}}), std::string(error)};
 }
 
+namespace {
+
 std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, ClientRight needed,
                                          std::int64_t now) {
   const TokenCheck check = tokens.Check(token, now);
@@ -35,6 +37,14 @@ std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view to
     case TokenState::Unreadable: return ServiceError::Internal;
   }
   return ServiceError::TokenInvalid;
+}
+
+}  // namespace
+
+std::optional<EndpointReply> TokenRefusal(TokenStore& tokens, std::string_view token, ClientRight needed,
+                                          std::int64_t now) {
+  if (const auto problem = TokenProblem(tokens, token, needed, now)) return Failure(*problem, now);
+  return std::nullopt;
 }
 
 }  // namespace vantorel::service

@@ -27,9 +27,9 @@ EndpointReply Success(std::string body);
 // transport): {"error": error, "error_description": description}.
 EndpointReply ErrorDescriptionReply(int httpStatus, std::string_view error, std::string_view description);
 
-// Why `token` does not admit a request that needs `needed` at `now`;
-// nothing when it does.
-std::optional<ServiceError> TokenProblem(TokenStore& tokens, std::string_view token, ClientRight needed,
-                                         std::int64_t now);
+// The reply to a request that `token` does not admit for `needed` at `now`;
+// nothing when it admits it.
+std::optional<EndpointReply> TokenRefusal(TokenStore& tokens, std::string_view token, ClientRight needed,
+                                          std::int64_t now);
 
 }  // namespace vantorel::service

@@ -34,7 +34,7 @@ std::string FaceTokenOf(const Bytes& picture) {
 
 EndpointReply FaceEndpoints::Search(std::string_view accessToken, std::string_view body) {
   const std::int64_t now = clock_();
-  if (auto problem = TokenProblem(tokens_, accessToken, kRightSearch, now)) return Failure(*problem, now);
+  if (auto refusal = TokenRefusal(tokens_, accessToken, kRightSearch, now)) return *refusal;
   auto parsed = ParseSearchRequest(body);
   if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
   const auto& request = std::get<SearchRequest>(parsed);
@@ -48,7 +48,7 @@ EndpointReply FaceEndpoints::Search(std::string_view accessToken, std::string_vi
 
 EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_view body) {
   const std::int64_t now = clock_();
-  if (auto problem = TokenProblem(tokens_, accessToken, kRightRegister, now)) return Failure(*problem, now);
+  if (auto refusal = TokenRefusal(tokens_, accessToken, kRightRegister, now)) return *refusal;
   auto parsed = ParseAddUserRequest(body);
   if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
   auto& request = std::get<AddUserRequest>(parsed);

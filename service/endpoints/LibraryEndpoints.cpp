@@ -96,7 +96,7 @@ const std::vector<std::string>& LibraryEndpoints::Paths() {
 
 EndpointReply LibraryEndpoints::Handle(std::string_view path, std::string_view accessToken, std::string_view body) {
   const std::int64_t now = clock_();
-  if (auto problem = TokenProblem(tokens_, accessToken, kRightManage, now)) return Failure(*problem, now);
+  if (auto refusal = TokenRefusal(tokens_, accessToken, kRightManage, now)) return *refusal;
   for (const Endpoint& endpoint : Endpoints()) {
     if (path != std::string(kPrefix) + std::string(endpoint.name)) continue;
     auto parsed = ParseLibraryRequest(body, endpoint.members);

@@ -44,6 +44,16 @@ std::function<HttpReply(const HttpRequest&)> FaceRoute(Endpoint endpoint) {
   };
 }
 
+// A large body is read only for a token that admits its request.
+std::function<std::optional<HttpReply>(std::string_view)> TokenScreen(TokenStore& tokens, ClientRight needed,
+                                                                     Clock clock) {
+  return [&tokens, needed, clock](std::string_view query) -> std::optional<HttpReply> {
+    auto refusal = TokenRefusal(tokens, FieldValue(query, "access_token"), needed, clock());
+    if (!refusal) return std::nullopt;
+    return FromEndpoint(std::move(*refusal));
+  };
+}
+
 struct ErrorText {
   std::string_view error;
   std::string_view description;
@@ -69,16 +79,19 @@ ErrorText ErrorTextOf(int status) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library, Clock clock)
+ServiceRoutes::ServiceRoutes(TokenStore& tokens, TokenEndpoint& token, FaceEndpoints& faces,
+                             LibraryEndpoints& library, Clock clock)
     : clock_(std::move(clock)) {
   const auto tokenRoute = [&token](const HttpRequest& request) { return TokenRoute(token, request); };
   routes_ = {
-      {"GET", kTokenPath, RouteWork::Quick, tokenRoute},
-      {"POST", kTokenPath, RouteWork::Quick, tokenRoute, /*lengthOptional=*/true},
+      {"GET", kTokenPath, RouteWork::Quick, tokenRoute, false, {}},
+      {"POST", kTokenPath, RouteWork::Quick, tokenRoute, /*lengthOptional=*/true, {}},
       {"POST", kSearchPath, RouteWork::Face,
-       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Search(accessToken, body); })},
+       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Search(accessToken, body); }),
+       false, TokenScreen(tokens, kRightSearch, clock_)},
       {"POST", kAddUserPath, RouteWork::Face,
-       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.AddUser(accessToken, body); })},
+       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.AddUser(accessToken, body); }),
+       false, TokenScreen(tokens, kRightRegister, clock_)},
   };
   // The library's changes wait for the disk: on the work pool, not where
   // requests are read.
@@ -86,7 +99,8 @@ ServiceRoutes::ServiceRoutes(TokenEndpoint& token, FaceEndpoints& faces, Library
     routes_.push_back({"POST", path, RouteWork::Face,
                        FaceRoute([&library, path](std::string_view accessToken, std::string_view body) {
                          return library.Handle(path, accessToken, body);
-                       })});
+                       }),
+                       false, TokenScreen(tokens, kRightManage, clock_)});
 }
 
 const Route* ServiceRoutes::Find(std::string_view method, std::string_view path) const {

@@ -18,7 +18,9 @@ HttpReply TransportErrorReply(int status);
 
 class ServiceRoutes : public RouteTable {
  public:
-  ServiceRoutes(TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library, Clock clock);
+  // `tokens` screens the heads of requests with large bodies.
+  ServiceRoutes(TokenStore& tokens, TokenEndpoint& token, FaceEndpoints& faces, LibraryEndpoints& library,
+                Clock clock);
 
   const Route* Find(std::string_view method, std::string_view path) const override;
   HttpReply TransportError(int status) const override { return TransportErrorReply(status); }

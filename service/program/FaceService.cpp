@@ -22,7 +22,8 @@ namespace vantorel::service {
 
 struct FaceService::Parts {
   Parts(std::unique_ptr<FaceStore> faceStore, std::unique_ptr<FaceRecognizer> faceRecognizer,
-        std::unique_ptr<ClientListWatch> clientList, Clock clock, LogSink sink, std::size_t faceThreads)
+        std::unique_ptr<ClientListWatch> clientList, Clock clock, LogSink sink, std::size_t faceThreads,
+        std::size_t maxConnections)
       : store(std::move(faceStore)),
         tokens(*store, std::move(clientList)),
         recognizer(std::move(faceRecognizer)),
@@ -33,8 +34,9 @@ struct FaceService::Parts {
         libraryManager(*store, index),
         libraryEndpoints(tokens, libraryManager, clock),
         log(std::move(sink)),
-        routes(tokenEndpoint, faceEndpoints, libraryEndpoints, clock),
-        server(ConnectionServices{routes, faceWork, log, openConnections}),
+        routes(tokens, tokenEndpoint, faceEndpoints, libraryEndpoints, clock),
+        connections(maxConnections),
+        server(ConnectionServices{routes, faceWork, log, connections, bodies}),
         faceWork(faceThreads, faceThreads * kFaceWorkQueuedPerThread) {}
 
   std::unique_ptr<FaceStore> store;
@@ -50,7 +52,8 @@ struct FaceService::Parts {
   std::unique_ptr<ChangeWatch> watch;
   RequestLog log;
   ServiceRoutes routes;
-  std::atomic<std::size_t> openConnections = 0;
+  ConnectionTable connections;
+  BodyBudget bodies{kBodiesInFlightBytes};
   HttpServer server;
   // Last, so it is gone first: its jobs hand their replies to the server's threads.
   FaceWorkQueue faceWork;
@@ -97,7 +100,9 @@ std::unique_ptr<FaceService> FaceService::Assemble(const ServiceSettings& settin
   auto clientList = std::make_unique<ClientListWatch>(settings.dataDir + "/" + kClientListFile, log);
   auto parts = std::make_unique<Parts>(std::move(components.store), std::move(components.recognizer),
                                        std::move(clientList), std::move(clock), std::move(log),
-                                       settings.faceThreads ? settings.faceThreads : FaceWorkThreads());
+                                       settings.faceThreads ? settings.faceThreads : FaceWorkThreads(),
+                                       settings.maxConnections ? settings.maxConnections
+                                                               : ConnectionCapacity(kMaxOpenConnections));
   if (!parts->tokens.ListClients(*clients)) {
     error = "cannot list the clients in " + StoreName(settings);
     return nullptr;

@@ -14,6 +14,8 @@ struct ServiceSettings {
   std::string database;
   std::string modelDir;
   std::size_t faceThreads = 0;  // threads for the face work; 0: one per core
+  // Open connections at most; 0: as many as the open-file limit allows, up to 1000.
+  std::size_t maxConnections = 0;
 };
 
 }  // namespace vantorel::service

@@ -33,12 +33,13 @@ std::chrono::seconds BodyDeadline(std::size_t bytes) {
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(net::ip::tcp::socket socket, net::ssl::context& tls, ConnectionServices& services)
-      : stream_(std::move(socket), tls), services_(services) {
-    ++services_.openConnections;
-  }
-  ~Connection() { --services_.openConnections; }
+      : stream_(std::move(socket), tls), services_(services) {}
+  ~Connection() { services_.connections.Leave(id_); }
 
   void Start() {
+    id_ = services_.connections.Enter([weak = weak_from_this()] {
+      if (auto self = weak.lock()) net::post(self->stream_.get_executor(), [self] { self->Close(); });
+    });
     Deadline(kHeadDeadline);
     stream_.async_handshake(net::ssl::stream_base::server,
                             [self = shared_from_this()](error_code ec) { if (!ec) self->ReadHead(); });
@@ -46,6 +47,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   void Deadline(std::chrono::seconds limit) { beast::get_lowest_layer(stream_).expires_after(limit); }
+
+  void Enter(ConnectionPhase phase) {
+    phase_ = phase;
+    services_.connections.Mark(id_, phase);
+  }
+
+  // Made room for a newcomer; one that has started on a request since goes on.
+  void Close() {
+    if (phase_ != ConnectionPhase::Busy) beast::get_lowest_layer(stream_).close();
+  }
 
   void ReadHead() {
     parser_.emplace();
@@ -57,24 +68,36 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnHead(error_code ec) {
     start_ = Clock::now();
+    Enter(ConnectionPhase::Busy);
     const auto& head = parser_->get();
     method_ = std::string(head.method_string());
-    path_ = std::string(head.target().substr(0, head.target().find('?')));
+    const std::string_view target(head.target().data(), head.target().size());
+    path_ = std::string(target.substr(0, target.find('?')));
     if (ec == http::error::header_limit) return Refuse(431);
     if (ec == http::error::body_limit) return Refuse(413);
     if (ec) return RefuseMalformed(ec);
     if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) > kMaxHeadLines) return Refuse(431);
+    const Route* route = services_.routes.Find(method_, path_);
     const auto declared = parser_->content_length();
-    if (HasBody(head.method()) && !declared && !parser_->chunked() && !LengthOptional()) return Refuse(411);
+    if (HasBody(head.method()) && !declared && !parser_->chunked() && !(route && route->lengthOptional))
+      return Refuse(411);
     if (declared && *declared > kMaxBodyBytes) return Refuse(413);
+    const std::size_t bodyBytes = declared.value_or(parser_->chunked() ? kMaxBodyBytes : 0);
+    if (bodyBytes > kUnscreenedBodyBytes) {
+      if (!route) return Answer(services_.routes.TransportError(404), AfterReply::DrainThenClose);
+      if (auto refusal = Screen(*route, target)) return Answer(std::move(*refusal), AfterReply::DrainThenClose);
+    }
+    bodyShare_ = services_.bodies.Take(bodyBytes);
+    if (!bodyShare_) return Answer(services_.routes.TransportError(503), AfterReply::DrainThenClose);
     Deadline(BodyDeadline(declared.value_or(kMaxBodyBytes)));
     if (beast::iequals(head[http::field::expect], "100-continue")) return SendContinue();
     ReadBody();
   }
 
-  bool LengthOptional() const {
-    const Route* route = services_.routes.Find(method_, path_);
-    return route && route->lengthOptional;
+  std::optional<HttpReply> Screen(const Route& route, std::string_view target) const {
+    const std::size_t question = target.find('?');
+    if (!route.screen) return std::nullopt;
+    return route.screen(question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
   }
 
   // Malformed heads hear 400; a client that went away or ran out of time does not.
@@ -140,6 +163,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void Answer(HttpReply reply, AfterReply after) {
+    bodyShare_ = {};
     services_.log.Write(method_, path_, reply.status, reply.outcome, start_);
     after_ = (after == AfterReply::KeepAlive && !keepAlive_) ? AfterReply::Close : after;
     response_ = http::response<http::string_body>(static_cast<http::status>(reply.status), 11);
@@ -157,9 +181,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void AfterWrite() {
     keepAlive_ = false;
     if (after_ == AfterReply::KeepAlive) {
+      Enter(ConnectionPhase::Idle);
       Deadline(kKeepAliveDeadline);
       return ReadHead();
     }
+    Enter(ConnectionPhase::Leaving);
     if (after_ == AfterReply::DrainThenClose) {
       Deadline(kDrainDeadline);
       return Drain();
@@ -184,6 +210,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   beast::ssl_stream<beast::tcp_stream> stream_;
   ConnectionServices& services_;
+  ConnectionTable::Id id_ = 0;
+  ConnectionPhase phase_ = ConnectionPhase::AwaitingHead;
+  BodyBudget::Share bodyShare_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::empty_body> continue_;

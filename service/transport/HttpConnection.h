@@ -2,12 +2,11 @@
 // One client connection: TLS handshake, request heads and bodies under
 // deadlines and size limits, face work handed to its pool, replies written,
 // kept alive while the client wants and keeps to the deadlines.
-#include <atomic>
-#include <cstddef>
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 
+#include "service/transport/BodyBudget.h"
+#include "service/transport/ConnectionTable.h"
 #include "service/transport/FaceWorkQueue.h"
 #include "service/transport/RequestLog.h"
 #include "service/transport/RouteTable.h"
@@ -18,7 +17,8 @@ struct ConnectionServices {
   const RouteTable& routes;
   FaceWorkQueue& faceWork;
   RequestLog& log;
-  std::atomic<std::size_t>& openConnections;  // counts every live connection
+  ConnectionTable& connections;
+  BodyBudget& bodies;
 };
 
 // The connection keeps itself alive through its pending operations.

@@ -23,12 +23,23 @@ inline constexpr std::size_t kMaxHeadLines = 100;
 
 // Request bodies above this size are refused with HTTP 413.
 inline constexpr std::size_t kMaxBodyBytes = 10 * 1024 * 1024;
+// A body larger than this is read only once the head shows a request the
+// service would take (its token, for one): a stranger's megabytes are never read.
+inline constexpr std::size_t kUnscreenedBodyBytes = 8 * 1024;
+// All bodies being read or waiting for their answer together; beyond it a
+// request hears 503 before its body is read.
+inline constexpr std::size_t kBodiesInFlightBytes = 64 * 1024 * 1024;
 
 // Threads that carry every connection's reading and writing; waiting
 // clients hold none of them.
 inline constexpr std::size_t kConnectionThreads = 2;
 
-// Connections beyond this are closed as soon as they are accepted.
+// At most this many connections, fewer when the open-file limit is lower.
+// At the cap a newcomer takes the place of the connection that waited
+// longest for its first request head, else of the longest idle one.
 inline constexpr std::size_t kMaxOpenConnections = 1000;
+// After an accept fails (out of descriptors, mostly), the listener rests
+// this long instead of spinning on the same error.
+inline constexpr std::chrono::milliseconds kAcceptPause{100};
 
 }  // namespace vantorel::service

@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
 #include "service/transport/HttpLimits.h"
@@ -24,9 +25,21 @@ struct HttpServer::State {
   void Accept() {
     acceptor.async_accept(net::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!ec && services.openConnections.load() < kMaxOpenConnections)
-        StartConnection(std::move(socket), tls, services);
+      if (ec) return PauseAccepting(ec);
+      acceptFailing = false;
+      // With every connection busy the newcomer is closed at once.
+      if (services.connections.MakeRoom()) StartConnection(std::move(socket), tls, services);
       Accept();
+    });
+  }
+
+  // Out of descriptors the same error comes back at once: rest, and say so once.
+  void PauseAccepting(boost::system::error_code ec) {
+    if (!acceptFailing) services.log.Note("-", "-", "cannot accept connections: " + ec.message());
+    acceptFailing = true;
+    acceptPause.expires_after(kAcceptPause);
+    acceptPause.async_wait([this](boost::system::error_code) {
+      if (acceptor.is_open()) Accept();
     });
   }
 
@@ -49,6 +62,8 @@ struct HttpServer::State {
   net::io_context io;
   net::ssl::context tls{net::ssl::context::tls_server};
   tcp::acceptor acceptor{io};
+  net::steady_timer acceptPause{io};
+  bool acceptFailing = false;  // only touched by the accept chain, one step at a time
 };
 
 HttpServer::HttpServer(ConnectionServices services) : state_(std::make_unique<State>(services)) {}

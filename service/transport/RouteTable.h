@@ -2,6 +2,7 @@
 // What the transport serves: which method and path go to which handler, and
 // the replies for failures the transport answers itself.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "service/transport/HttpMessage.h"
@@ -19,6 +20,9 @@ struct Route {
   // A POST with neither Content-Length nor chunked encoding is read as
   // having no body (its input is in the query) instead of refused with 411.
   bool lengthOptional = false;
+  // What the head alone tells, given the query: a refusal, or nothing to
+  // read the body and handle the request. Asked before a large body is read.
+  std::function<std::optional<HttpReply>(std::string_view query)> screen;
 };
 
 class RouteTable {

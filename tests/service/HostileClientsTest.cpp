@@ -11,6 +11,7 @@
 #include <future>
 #include <vector>
 
+#include "service/transport/HttpLimits.h"
 #include "tests/service/RawTlsClient.h"
 #include "tests/service/ServiceTestSupport.h"
 
@@ -163,6 +164,106 @@ TEST_F(HostileClientsTest, AFullFaceQueueIsAnsweredAtOnceWith503) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(after.errorCode(), 222001) << after.status << " " << after.body;
+}
+
+// Megabytes are read only for a request the service would take: the others
+// hear their refusal right after the head, while the body is still unsent.
+TEST_F(HostileClientsTest, ALargeBodyIsReadOnlyForATokenThatAdmitsIt) {
+  const std::string tenMegabytes = "Content-Length: " + std::to_string(kMaxBodyBytes) + "\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string target;
+    int status;
+    long long errorCode;  // 0: the reply is no face-library envelope
+  } cases[] = {
+      {"a made-up token", std::string(kSearchPath) + "made-up", 200, 110},
+      {"no token", "/rest/2.0/face/v3/faceset/user/add", 200, 110},
+      {"an unknown path", "/rest/2.0/face/v3/nothing?access_token=" + service.AccessToken(), 404, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection connection = TlsConnection();
+    ASSERT_TRUE(connection.Send("POST " + c.target + " HTTP/1.1\r\nHost: localhost\r\n" + tenMegabytes));
+    const std::string reply = connection.ReadReply(kPromptly);
+    EXPECT_EQ(StatusOf(reply), c.status) << reply.substr(0, 200);
+    const auto json = ParseJson(BodyOf(reply));
+    ASSERT_TRUE(json) << reply.substr(0, 200);
+    if (c.errorCode) {
+      EXPECT_EQ(json->value("error_code", 0LL), c.errorCode);
+    }
+  }
+  // With a token that admits it, the same body is read and answered.
+  RawConnection admitted = TlsConnection();
+  ASSERT_TRUE(admitted.Send("POST " + std::string(kSearchPath) + service.AccessToken() +
+                            " HTTP/1.1\r\nHost: localhost\r\n" + tenMegabytes + std::string(kMaxBodyBytes, ' ')));
+  const auto json = ParseJson(BodyOf(admitted.ReadReply(kCutOffBound)));
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->value("error_code", 0LL), 222001);
+}
+
+// Bodies announced and not yet answered share one budget: past it, a
+// request hears 503 before its body is read, and small ones still pass.
+TEST_F(HostileClientsTest, BodiesInFlightShareOneBudget) {
+  const std::string token = service.AccessToken();
+  // "100 Continue" tells that the head was read and its body let in.
+  const std::string head = "POST " + std::string(kSearchPath) + token + " HTTP/1.1\r\nHost: localhost\r\n" +
+                           "Expect: 100-continue\r\nContent-Length: " + std::to_string(kMaxBodyBytes) + "\r\n\r\n";
+  std::vector<RawConnection> holding;
+  for (std::size_t i = 0; i < kBodiesInFlightBytes / kMaxBodyBytes; ++i) {
+    holding.push_back(TlsConnection());
+    ASSERT_TRUE(holding.back().Send(head));
+    ASSERT_EQ(StatusOf(holding.back().ReadReply(kPromptly)), 100);
+  }
+  const std::string refused = Exchange(head);
+  EXPECT_EQ(StatusOf(refused), 503) << refused.substr(0, 200);
+  EXPECT_EQ(ErrorOf(refused), "service_busy");
+  EXPECT_EQ(service.NewClient().Post(kSearchPath + token, "{}").errorCode(), 222001);
+}
+
+// At the connection cap a newcomer is let in by closing the connection that
+// waited longest for its first head; an idle kept-alive one goes after those,
+// and one at work never.
+TEST_F(HostileClientsTest, AtTheCapANewcomerTakesTheLongestWaitingPlace) {
+  TemporaryDirectory crowdedFolder;
+  constexpr std::size_t kCap = 6;
+  RunningService crowded{crowdedFolder.path() + "/data", 1, "", 1, kCap};
+  ASSERT_TRUE(crowded.started()) << crowded.startError();
+  const auto tls = [&] {
+    auto connection = RawConnection::Open(crowded.port());
+    EXPECT_TRUE(connection && connection->StartTls(crowded.service().caCertificatePath()));
+    return std::move(*connection);
+  };
+  const std::string tokenHead = "GET " + crowded.TokenQuery() + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  RawConnection idle = tls();
+  ASSERT_TRUE(idle.Send(tokenHead));
+  ASSERT_EQ(StatusOf(idle.ReadReply(kPromptly)), 200);
+  std::vector<RawConnection> silent;
+  while (silent.size() + 1 < kCap) silent.push_back(*RawConnection::Open(crowded.port()));
+
+  // Full: a newcomer is served in the place of the oldest silent one, not of
+  // the idle one, older still.
+  EXPECT_EQ(crowded.NewClient().Get(crowded.TokenQuery()).status, 200);
+  EXPECT_TRUE(silent.front().ClosedWithin(kPromptly));
+  ASSERT_TRUE(idle.Send(tokenHead));
+  EXPECT_EQ(StatusOf(idle.ReadReply(kPromptly)), 200);
+
+  // Every place at work (bodies announced, not sent): a newcomer is closed at once.
+  const std::string token = crowded.AccessToken();
+  std::vector<RawConnection> working;
+  for (std::size_t i = 0; i < kCap; ++i) {
+    working.push_back(tls());
+    ASSERT_TRUE(working.back().Send("POST " + std::string(kSearchPath) + token +
+                                    " HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\n"
+                                    "Content-Length: 100\r\n\r\n"));
+    ASSERT_EQ(StatusOf(working.back().ReadReply(kPromptly)), 100);
+  }
+  auto newcomer = RawConnection::Open(crowded.port());
+  ASSERT_TRUE(newcomer);
+  EXPECT_TRUE(newcomer->ClosedWithin(kPromptly));
+  for (RawConnection& connection : working) {
+    ASSERT_TRUE(connection.Send(std::string(100, ' ')));
+    EXPECT_EQ(StatusOf(connection.ReadReply(kCutOffBound)), 200);
+  }
 }
 
 TEST_F(HostileClientsTest, TlsTakesOnlyModernProtocolsAndSuites) {

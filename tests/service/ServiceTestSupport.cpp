@@ -99,8 +99,10 @@ std::unique_ptr<FaceRecognizer> NetsLoadedOnce() {
 
 }  // namespace
 
-ServiceSettings RunningService::Settings(std::size_t faceThreads, const std::string& database) const {
+ServiceSettings RunningService::Settings(std::size_t faceThreads, const std::string& database,
+                                         std::size_t maxConnections) const {
   ServiceSettings settings;
+  settings.maxConnections = maxConnections;
   settings.database = database;
   settings.faceThreads = faceThreads;
   settings.port = 0;
@@ -121,9 +123,9 @@ LogSink RunningService::TestLogSink() const {
 }
 
 RunningService::RunningService(const std::string& dataDir, std::size_t faceThreads, const std::string& database,
-                               int services)
+                               int services, std::size_t maxConnections)
     : dataDir_(dataDir) {
-  const ServiceSettings settings = Settings(faceThreads, database);
+  const ServiceSettings settings = Settings(faceThreads, database, maxConnections);
   // One after the other: the first makes the data folder's files and the
   // database's schema, the others find them.
   std::vector<std::unique_ptr<FaceService>> made;

@@ -66,8 +66,9 @@ class RunningService {
   // `database`: a PostgreSQL URI, or empty for the data folder's SQLite file.
   // `services` more than 1 (PostgreSQL only): that many services on the one
   // database and data folder, which clients take turns among.
+  // `maxConnections` 0: the service's own cap.
   explicit RunningService(const std::string& dataDir, std::size_t faceThreads = 0, const std::string& database = "",
-                          int services = 1);
+                          int services = 1, std::size_t maxConnections = 0);
   // One service built from the given parts (a store or a recognizer that
   // fails on purpose); the data folder's SQLite store when `components` has none.
   RunningService(const std::string& dataDir, ServiceComponents components);
@@ -97,7 +98,7 @@ class RunningService {
   std::vector<std::string> LogLines(std::size_t atLeast = 0) const;
 
  private:
-  ServiceSettings Settings(std::size_t faceThreads, const std::string& database) const;
+  ServiceSettings Settings(std::size_t faceThreads, const std::string& database, std::size_t maxConnections = 0) const;
   Clock TestClock() const;
   LogSink TestLogSink() const;
   void Start(std::vector<std::unique_ptr<FaceService>> services);
