@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The local service under hostile and heavy use, on 127.0.0.1 only:
-  bench/hostile_clients_bench.py BUILD_DIR [FACE_PHOTO] [--throughput-only]
+  bench/hostile_clients_bench.py BUILD_DIR [FACE_PHOTO] [--throughput-only | --door-only]
 Starts vantorel-service on a free loopback port with a throw-away data folder
 and prints, each from bounded loops:
  1. p99 of a normal search alone, and with 64 slow-header and 64 idle
@@ -10,12 +10,17 @@ and prints, each from bounded loops:
  4. its peak memory with 8 decompression bombs (8192x8192 PNGs of 80 KB) at
     once, and a normal search's time meanwhile.
 --throughput-only: only the 4-client rate, with the service's CPU time per
-search. A service that keeps no client list (older builds) is given its pair
+search. --door-only: only the figures of strangers at the door:
+ 5. p99 of a normal search alone, with 1,000 idle TCP connections held open
+    (nothing sent, each renewed every 9 s and reopened when closed), and
+    with 30 clients sending 10 MB bodies with a made-up token, over and over;
+    the service's peak memory and errors meanwhile. A service that keeps no client list (older builds) is given its pair
 in VANTOREL_CLIENT_PAIR="ID SECRET"."""
-import base64, json, os, socket, ssl, struct, subprocess, sys, tempfile, threading, time, zlib
+import base64, json, os, resource, selectors, socket, ssl, struct, subprocess, sys, tempfile, threading, time, zlib
 
-ARGS = [a for a in sys.argv[1:] if a != "--throughput-only"]
-THROUGHPUT_ONLY = len(ARGS) < len(sys.argv) - 1
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+THROUGHPUT_ONLY = "--throughput-only" in sys.argv
+DOOR_ONLY = "--door-only" in sys.argv
 BUILD = os.path.abspath(ARGS[0])
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PHOTO = ARGS[1] if len(ARGS) > 1 else os.path.join(ROOT, ".cache/face-api/samples/sample1.jpg")
@@ -143,6 +148,105 @@ class Holders:
             t.join()
 
 
+class IdleCrowd:
+    """Plain TCP connections that send nothing, renewed every 9 s, reopened when the service closes them."""
+
+    def __init__(self, count):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 256)), hard))
+        self.count, self.selector, self.stop = count, selectors.DefaultSelector(), threading.Event()
+        self.reopened = 0
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+        time.sleep(3)
+
+    def open_one(self):
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", PORT))
+        self.selector.register(s, selectors.EVENT_READ, time.monotonic())
+
+    def renew(self, key):
+        self.selector.unregister(key.fileobj)
+        key.fileobj.close()
+        self.open_one()
+
+    def run(self):
+        for _ in range(self.count):
+            self.open_one()
+        while not self.stop.is_set():
+            for key, _ in self.selector.select(0.5):
+                self.reopened += 1
+                self.renew(key)
+            now = time.monotonic()
+            for key in [k for k in self.selector.get_map().values() if now - k.data > 9]:
+                self.renew(key)
+        for key in list(self.selector.get_map().values()):
+            key.fileobj.close()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+
+
+class LargeBodySenders:
+    """Clients sending 10 MB bodies with a made-up token, again as soon as one ends."""
+
+    def __init__(self, count):
+        self.stop, self.bodies = threading.Event(), [0]
+        self.threads = [threading.Thread(target=self.send) for _ in range(count)]
+        for t in self.threads:
+            t.start()
+        time.sleep(2)
+
+    def send(self):
+        size, chunk = 10 * 1024 * 1024, b"x" * 65536
+        while not self.stop.is_set():
+            try:
+                with tls_socket(30) as s:
+                    s.sendall(b"POST /rest/2.0/face/v3/search?access_token=made-up HTTP/1.1\r\nHost: localhost\r\n"
+                              b"Content-Length: %d\r\n\r\n" % size)
+                    for _ in range(size // len(chunk)):
+                        if self.stop.is_set():
+                            return
+                        s.sendall(chunk)
+                    s.recv(65536)
+                    self.bodies[0] += 1
+            except (OSError, ssl.SSLError):
+                self.stop.wait(0.05)
+
+    def close(self):
+        self.stop.set()
+        for t in self.threads:
+            t.join()
+
+
+def timed_searches(count):
+    results = [search() for _ in range(count)]
+    return [elapsed for elapsed, _ in results], sum(not ok for _, ok in results)
+
+
+def door():
+    alone, _ = timed_searches(40)
+    crowd = IdleCrowd(1000)
+    crowded, crowded_errors = timed_searches(40)
+    crowd.close()
+    before = service_memory("VmRSS")
+    senders = LargeBodySenders(30)
+    cpu, wall = service_cpu_seconds(), time.monotonic()
+    flooded, flooded_errors = timed_searches(40)
+    cpu, wall = service_cpu_seconds() - cpu, time.monotonic() - wall
+    senders.close()
+    quiet = percentile(alone, 99)
+    print(f"search p99 alone {quiet * 1000:.0f} ms; with 1,000 idle connections {percentile(crowded, 99) * 1000:.0f} ms "
+          f"(ratio {percentile(crowded, 99) / quiet:.2f}), errors {crowded_errors} of 40, "
+          f"{crowd.reopened} idle connections closed by the service")
+    print(f"with 30 senders of 10 MB bodies: p99 {percentile(flooded, 99) * 1000:.0f} ms "
+          f"(ratio {percentile(flooded, 99) / quiet:.2f}), errors {flooded_errors} of 40, "
+          f"{senders.bodies[0]} bodies sent; memory {before} MB, peak {service_memory('VmHWM')} MB; "
+          f"service CPU {cpu / wall:.2f} cores, of which searches {len(flooded) * 0.12 / wall:.2f} at 120 ms each")
+
+
 def concurrent(clients, per_client=None, seconds=None):
     times, errors, lock = [], [0], threading.Lock()
     end = time.monotonic() + (seconds or 0)
@@ -225,12 +329,15 @@ def hostile():
         t.join()
     print(f"8 decompression bombs ({len(bomb) // 1024} KB bodies): peak memory {service_memory('VmHWM')} MB; "
           f"a search meanwhile {during * 1000:.0f} ms (ok: {ok}) against {usual * 1000:.0f} ms usually")
+    door()
 
 
 try:
     searches(3)
     if THROUGHPUT_ONLY:
         throughput()
+    elif DOOR_ONLY:
+        door()
     else:
         hostile()
 finally:

@@ -11,22 +11,16 @@ namespace {
 // the nets' files.
 constexpr rlim_t kFilesKept = 64;
 
-// Phases in the order they are closed; within a phase, the oldest first.
-bool ClosesBefore(ConnectionPhase phase, std::chrono::steady_clock::time_point since, ConnectionPhase otherPhase,
-                  std::chrono::steady_clock::time_point otherSince) {
-  if (phase != otherPhase) return phase < otherPhase;
-  return since < otherSince;
-}
-
 }  // namespace
 
-ConnectionTable::Entry* ConnectionTable::ChooseToClose() {
-  Entry* chosen = nullptr;
-  for (auto& [id, entry] : entries_) {
-    if (entry.closing || entry.phase == ConnectionPhase::Busy) continue;
-    if (!chosen || ClosesBefore(entry.phase, entry.since, chosen->phase, chosen->since)) chosen = &entry;
-  }
-  return chosen;
+void ConnectionTable::Enqueue(Id id, Entry& entry) {
+  if (!Waiting(entry.phase) || entry.closing) return;
+  Queue& queue = queues_[static_cast<std::size_t>(entry.phase)];
+  entry.place = queue.insert(queue.end(), id);
+}
+
+void ConnectionTable::Unqueue(Entry& entry) {
+  if (Waiting(entry.phase) && !entry.closing) queues_[static_cast<std::size_t>(entry.phase)].erase(entry.place);
 }
 
 bool ConnectionTable::MakeRoom() {
@@ -34,11 +28,13 @@ bool ConnectionTable::MakeRoom() {
   {
     std::lock_guard lock(mutex_);
     if (entries_.size() - closing_ < capacity_) return true;
-    Entry* chosen = ChooseToClose();
-    if (!chosen) return false;
-    chosen->closing = true;
+    const auto queue = std::find_if(queues_.begin(), queues_.end(), [](const Queue& q) { return !q.empty(); });
+    if (queue == queues_.end()) return false;
+    Entry& chosen = entries_.at(queue->front());
+    Unqueue(chosen);
+    chosen.closing = true;
     ++closing_;
-    close = chosen->close;
+    close = chosen.close;
   }
   close();
   return true;
@@ -47,29 +43,28 @@ bool ConnectionTable::MakeRoom() {
 ConnectionTable::Id ConnectionTable::Enter(std::function<void()> close) {
   std::lock_guard lock(mutex_);
   const Id id = next_++;
-  entries_.emplace(id, Entry{std::move(close), ConnectionPhase::AwaitingHead, std::chrono::steady_clock::now()});
+  Entry& entry = entries_[id];
+  entry.close = std::move(close);
+  Enqueue(id, entry);
   return id;
 }
 
 void ConnectionTable::Mark(Id id, ConnectionPhase phase) {
   std::lock_guard lock(mutex_);
-  const auto entry = entries_.find(id);
-  if (entry == entries_.end()) return;
-  entry->second.phase = phase;
-  entry->second.since = std::chrono::steady_clock::now();
+  const auto found = entries_.find(id);
+  if (found == entries_.end()) return;
+  Unqueue(found->second);
+  found->second.phase = phase;
+  Enqueue(id, found->second);
 }
 
 void ConnectionTable::Leave(Id id) {
   std::lock_guard lock(mutex_);
-  const auto entry = entries_.find(id);
-  if (entry == entries_.end()) return;
-  if (entry->second.closing) --closing_;
-  entries_.erase(entry);
-}
-
-std::size_t ConnectionTable::Open() const {
-  std::lock_guard lock(mutex_);
-  return entries_.size();
+  const auto found = entries_.find(id);
+  if (found == entries_.end()) return;
+  Unqueue(found->second);
+  if (found->second.closing) --closing_;
+  entries_.erase(found);
 }
 
 std::size_t ConnectionCapacity(std::size_t wanted) {

@@ -2,12 +2,13 @@
 // Every open connection and what it is doing, so that a full service can
 // let a newcomer in by closing a connection that only holds a place: idle
 // sockets cannot keep the door shut.
-#include <chrono>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 
 namespace vantorel::service {
 
@@ -17,6 +18,7 @@ enum class ConnectionPhase {
   Idle,          // kept alive, waiting for the next request
   Busy,          // reading a body, working or replying
 };
+inline constexpr std::size_t kWaitingPhases = 3;  // the phases before Busy
 
 class ConnectionTable {
  public:
@@ -32,21 +34,24 @@ class ConnectionTable {
   void Mark(Id id, ConnectionPhase phase);
   void Leave(Id id);
 
-  std::size_t capacity() const { return capacity_; }
-  std::size_t Open() const;
-
  private:
+  // The connections of each waiting phase in the order they entered it, so
+  // the one to close is always at a front.
+  using Queue = std::list<Id>;
   struct Entry {
     std::function<void()> close;
     ConnectionPhase phase = ConnectionPhase::AwaitingHead;
-    std::chrono::steady_clock::time_point since;
+    Queue::iterator place;  // in queues_[phase] while waiting and not closing
     bool closing = false;
   };
-  Entry* ChooseToClose();
+  void Enqueue(Id id, Entry& entry);
+  void Unqueue(Entry& entry);
+  static bool Waiting(ConnectionPhase phase) { return static_cast<std::size_t>(phase) < kWaitingPhases; }
 
   const std::size_t capacity_;
-  mutable std::mutex mutex_;
-  std::map<Id, Entry> entries_;
+  std::mutex mutex_;
+  std::unordered_map<Id, Entry> entries_;
+  std::array<Queue, kWaitingPhases> queues_;
   std::size_t closing_ = 0;
   Id next_ = 0;
 };

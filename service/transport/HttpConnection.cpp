@@ -193,14 +193,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Shutdown();
   }
 
-  // A client that sent a body too large is likely still sending it; closing
-  // at once could reset the connection before it reads the 413.
+  // A client refused before its body is read is likely still sending it;
+  // closing at once could reset the connection before it reads the reply.
+  // The rest is read off the socket undeciphered: the connection ends
+  // anyway, and a stranger's megabytes cost no decryption.
   void Drain() {
-    stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t size) {
-      self->drained_ += size;
-      if (!ec && self->drained_ <= 2 * kMaxBodyBytes) return self->Drain();
-      if (!ec) self->Shutdown();
-    });
+    beast::get_lowest_layer(stream_).async_read_some(
+        net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t size) {
+          self->drained_ += size;
+          if (!ec && self->drained_ <= 2 * kMaxBodyBytes) return self->Drain();
+          beast::get_lowest_layer(self->stream_).close();
+        });
   }
 
   void Shutdown() {
