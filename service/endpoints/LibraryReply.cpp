@@ -1,23 +1,14 @@
 #include "service/endpoints/LibraryReply.h"
 
-#include <ctime>
-
 #include "base/Base64.h"
+#include "base/UtcTime.h"
 #include "service/endpoints/FaceReply.h"
 #include "service/store/ServiceError.h"
 
 namespace vantorel::service {
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS" in UTC.
-std::string DateTimeText(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
+std::string DateTimeText(std::int64_t seconds) { return UtcText(seconds, "%Y-%m-%d %H:%M:%S"); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <ctime>
+#include "base/UtcTime.h"
 
 namespace vantorel::service {
 namespace {
@@ -19,12 +19,7 @@ std::string Printable(std::string_view text, bool keepSpaces = false) {
 }
 
 std::string TimeStamp(std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return stamp;
+  return UtcText(std::chrono::system_clock::to_time_t(when), "%Y-%m-%dT%H:%M:%SZ");
 }
 
 }  // namespace
