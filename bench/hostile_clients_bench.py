@@ -97,8 +97,11 @@ SEARCH = json.dumps({"image": PICTURE, "image_type": "BASE64", "group_id_list": 
 
 def search():
     start = time.monotonic()
-    status, body = post(f"/rest/2.0/face/v3/search?access_token={TOKEN}", SEARCH)
-    ok = status == 200 and json.loads(body).get("error_code") == 0
+    try:
+        status, body = post(f"/rest/2.0/face/v3/search?access_token={TOKEN}", SEARCH)
+        ok = status == 200 and json.loads(body).get("error_code") == 0
+    except (OSError, ssl.SSLError):
+        ok = False
     return time.monotonic() - start, ok
 
 
@@ -244,7 +247,7 @@ def door():
     print(f"with 30 senders of 10 MB bodies: p99 {percentile(flooded, 99) * 1000:.0f} ms "
           f"(ratio {percentile(flooded, 99) / quiet:.2f}), errors {flooded_errors} of 40, "
           f"{senders.bodies[0]} bodies sent; memory {before} MB, peak {service_memory('VmHWM')} MB; "
-          f"service CPU {cpu / wall:.2f} cores, of which searches {len(flooded) * 0.12 / wall:.2f} at 120 ms each")
+          f"service CPU {cpu / wall:.2f} cores")
 
 
 def concurrent(clients, per_client=None, seconds=None):

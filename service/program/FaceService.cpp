@@ -36,7 +36,7 @@ struct FaceService::Parts {
         log(std::move(sink)),
         routes(tokens, tokenEndpoint, faceEndpoints, libraryEndpoints, clock),
         connections(maxConnections),
-        server(ConnectionServices{routes, faceWork, log, connections, bodies}),
+        server(ConnectionServices{routes, faceWork, log, connections, bodies, drainPace}),
         faceWork(faceThreads, faceThreads * kFaceWorkQueuedPerThread) {}
 
   std::unique_ptr<FaceStore> store;
@@ -54,6 +54,7 @@ struct FaceService::Parts {
   ServiceRoutes routes;
   ConnectionTable connections;
   BodyBudget bodies{kBodiesInFlightBytes};
+  DrainPace drainPace{kDrainBytesPerSecond};
   HttpServer server;
   // Last, so it is gone first: its jobs hand their replies to the server's threads.
   FaceWorkQueue faceWork;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -195,9 +196,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // A client refused before its body is read is likely still sending it;
   // closing at once could reset the connection before it reads the reply.
-  // The rest is read off the socket undeciphered: the connection ends
-  // anyway, and a stranger's megabytes cost no decryption.
+  // The rest is read off the socket undeciphered (the connection ends
+  // anyway) and at the shared drain pace.
   void Drain() {
+    if (const auto wait = services_.drainPace.Take(scratch_.size()); wait.count() > 0) {
+      pause_.expires_after(wait);
+      return pause_.async_wait([self = shared_from_this()](error_code ec) {
+        if (!ec) self->Drain();
+      });
+    }
     beast::get_lowest_layer(stream_).async_read_some(
         net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t size) {
           self->drained_ += size;
@@ -225,6 +232,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool keepAlive_ = false;
   AfterReply after_ = AfterReply::Close;
   std::array<char, 16 * 1024> scratch_{};
+  net::steady_timer pause_{stream_.get_executor()};
   std::size_t drained_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "service/transport/BodyBudget.h"
 #include "service/transport/ConnectionTable.h"
+#include "service/transport/DrainPace.h"
 #include "service/transport/FaceWorkQueue.h"
 #include "service/transport/RequestLog.h"
 #include "service/transport/RouteTable.h"
@@ -19,6 +20,7 @@ struct ConnectionServices {
   RequestLog& log;
   ConnectionTable& connections;
   BodyBudget& bodies;
+  DrainPace& drainPace;
 };
 
 // The connection keeps itself alive through its pending operations.

@@ -17,6 +17,8 @@ inline constexpr std::size_t kSlowestBodyBytesPerSecond = 128 * 1024;
 // Writing a reply, and reading what is left of a refused body before closing.
 inline constexpr std::chrono::seconds kWriteDeadline{30};
 inline constexpr std::chrono::seconds kDrainDeadline{10};
+// Refused bodies read off the wire, all connections together.
+inline constexpr std::size_t kDrainBytesPerSecond = 32 * 1024 * 1024;
 
 inline constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 inline constexpr std::size_t kMaxHeadLines = 100;
