@@ -51,7 +51,7 @@ void DescriptorIndex::Apply(Change change) {
   if (longReads_ > 0) madeMeanwhile_.push_back(std::move(change));
 }
 
-bool DescriptorIndex::ReadAtLength(const FaceReader& reader, const std::function<void(Groups&)>& install) {
+bool DescriptorIndex::LongRead(const FaceReader& reader, const std::function<void(Groups&)>& install) {
   std::size_t firstChange = 0;
   {
     std::lock_guard changes(changeMutex_);
@@ -84,25 +84,25 @@ bool DescriptorIndex::ReadAtLength(const FaceReader& reader, const std::function
 }
 
 bool DescriptorIndex::Load(FaceStore& store) {
-  return ReadAtLength([&](const auto& face) { return store.LoadFaces(dimensions_, face); },
-                      [this](Groups& loaded) {
-                        std::unique_lock lock(mutex_);
-                        groups_.swap(loaded);
-                      });
+  const auto read = [&](const auto& face) { return store.LoadFaces(dimensions_, face); };
+  return LongRead(read, [this](Groups& loaded) {
+    std::unique_lock lock(mutex_);
+    groups_.swap(loaded);
+  });
 }
 
 bool DescriptorIndex::ReloadGroup(FaceStore& store, const std::string& group) {
-  return ReadAtLength([&](const auto& face) { return store.GroupFaces(group, dimensions_, face); },
-                      [&](Groups& loaded) {
-                        Apply([group, loaded = std::move(loaded)](Groups& groups) {
-                          const auto entry = loaded.find(group);
-                          if (entry == loaded.end()) {
-                            groups.erase(group);
-                          } else {
-                            groups[group] = entry->second;
-                          }
-                        });
-                      });
+  const auto read = [&](const auto& face) { return store.GroupFaces(group, dimensions_, face); };
+  return LongRead(read, [&](Groups& loaded) {
+    Apply([group, loaded = std::move(loaded)](Groups& groups) {
+      const auto entry = loaded.find(group);
+      if (entry == loaded.end()) {
+        groups.erase(group);
+      } else {
+        groups[group] = entry->second;
+      }
+    });
+  });
 }
 
 bool DescriptorIndex::ReloadUser(FaceStore& store, const std::string& group, const std::string& user) {

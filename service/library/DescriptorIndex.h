@@ -57,7 +57,7 @@ class DescriptorIndex {
   void SetUser(Groups& groups, const std::string& group, const std::string& user, const IndexedUser& found);
   // Reads what `reader` gives without the change lock; then, under it, makes
   // the changes made meanwhile on it and hands it to `install`.
-  bool ReadAtLength(const FaceReader& reader, const std::function<void(Groups&)>& install);
+  bool LongRead(const FaceReader& reader, const std::function<void(Groups&)>& install);
   // Makes `change` on the index; the caller holds changeMutex_.
   void Apply(Change change);
 
