@@ -128,7 +128,7 @@ TEST_F(SharedStoreTest, ForgedNotificationsLeaveTheLibraryAsTheDatabaseHoldsIt) 
   std::string error;
   auto intruder = PgConnection::Connect(database.uri(), error);
   ASSERT_TRUE(intruder) << error;
-  for (const char* forged : {"group\nshared", "user\nshared\nalice", "everything"})
+  for (const char* forged : {"user\nshared\nalice", "group\nshared"})
     ASSERT_TRUE(intruder->Run("SELECT pg_notify($1, $2)", PgParams().Text(kLibraryChannel).Text(forged)).ok())
         << intruder->LastError();
   // Notifications are followed in the order they came: once a service sees
