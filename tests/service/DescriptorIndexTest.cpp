@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -124,6 +127,38 @@ TEST_P(DescriptorIndexTest, AGroupReadAgainIsWhatTheStoreHolds) {
 }
 
 VANTOREL_ON_EVERY_STORE(DescriptorIndexTest);
+
+// On a shared store the whole library is read on a connection of its own:
+// the reload of a registered user runs while the whole read streams.
+class SharedStoreReadTest : public DescriptorIndexTest {};
+
+TEST_P(SharedStoreReadTest, AUserIsReadWhileTheWholeLibraryIsRead) {
+  Add("a", "ann", 3);
+  Add("a", "bob", 5);
+  // Far longer than a read of one user takes, however busy the machine.
+  constexpr auto kLongestWait = std::chrono::seconds(60);
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::optional<bool> found;
+  bool answeredDuringRead = false;
+  std::thread asker;
+  ASSERT_TRUE(store->LoadFaces(2, [&](const IndexedFace&) {
+    if (asker.joinable()) return;
+    asker = std::thread([&] {
+      const bool read = store->UserFaces("a", "bob", 2).has_value();
+      std::lock_guard lock(mutex);
+      found = read;
+      answered.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    answeredDuringRead = answered.wait_for(lock, kLongestWait, [&] { return found.has_value(); });
+  }));
+  asker.join();
+  EXPECT_TRUE(answeredDuringRead) << "the user's read waited for the whole read";
+  EXPECT_EQ(found, std::optional<bool>(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreReadTest, ::testing::Values(StoreKind::Postgresql), StoreKindName);
 
 // Registrations, deletions and searches go on while the whole library is
 // read, and what they changed is not undone when the older read replaces
