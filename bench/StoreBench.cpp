@@ -18,6 +18,7 @@
 
 #include "service/library/DescriptorIndex.h"
 #include "service/library/FaceLibrary.h"
+#include "service/library/IndexFollower.h"
 #include "service/store/postgresql/PgFaceStore.h"
 #include "service/store/sqlite/SqliteFaceStore.h"
 #include "tests/service/TestDatabase.h"
@@ -113,7 +114,7 @@ void BM_StartUpLoad_Postgresql(benchmark::State& state) {
 struct Service {
   explicit Service(std::unique_ptr<FaceStore> opened) : store(std::move(opened)) {
     watch = store->WatchChanges([this](const LibraryChange& change) {
-      index.Follow(*store, change);
+      follower.Follow(change);
       if (heard) heard(change);
     });
   }
@@ -121,6 +122,7 @@ struct Service {
   DescriptorIndex index{kDimensions};
   FaceLibrary library{*store, index};
   std::function<void(const LibraryChange&)> heard;
+  IndexFollower follower{index, *store, {}};
   std::unique_ptr<ChangeWatch> watch;
 };
 
