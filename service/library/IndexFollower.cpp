@@ -49,29 +49,36 @@ bool IndexFollower::Rest(std::unique_lock<std::mutex>& lock, std::chrono::millis
   return !wake_.wait_for(lock, pause, [this] { return stopping_; });
 }
 
+bool IndexFollower::ReadWhole(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds pauseIfFailed) {
+  asked_ = false;
+  reading_ = true;
+  lock.unlock();
+  const bool read = index_.Load(store_);
+  if (!read && notes_)
+    notes_("cannot read the face library to follow its changes; trying again in " +
+           std::to_string(pauseIfFailed.count()) + " ms");
+  lock.lock();
+  reading_ = false;
+  if (read) {
+    current_.notify_all();
+  } else {
+    asked_ = true;
+  }
+  return read;
+}
+
 void IndexFollower::Run() {
   std::unique_lock lock(mutex_);
   std::chrono::milliseconds pause = pauses_.first;
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || asked_; });
     if (stopping_) break;
-    asked_ = false;
-    reading_ = true;
-    lock.unlock();
-    const bool read = index_.Load(store_);
-    lock.lock();
-    reading_ = false;
-    if (read) {
+    if (ReadWhole(lock, pause)) {
       pause = pauses_.first;
-      current_.notify_all();
-      continue;
+    } else {
+      if (!Rest(lock, pause)) break;
+      pause = std::min(pause * 2, pauses_.longest);
     }
-    asked_ = true;
-    if (notes_)
-      notes_("cannot read the face library to follow its changes; trying again in " +
-             std::to_string(pause.count()) + " ms");
-    if (!Rest(lock, pause)) break;
-    pause = std::min(pause * 2, pauses_.longest);
   }
   current_.notify_all();
 }

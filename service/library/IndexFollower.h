@@ -44,6 +44,9 @@ class IndexFollower {
   // One whole read after those under way, however often asked meanwhile.
   void AskWholeRead();
   void Run();
+  // One whole read, with `lock` released meanwhile; a failed one is asked
+  // for again, to follow `pauseIfFailed` later.
+  bool ReadWhole(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds pauseIfFailed);
   // Waits `pause`, or less when stopping; false when stopping.
   bool Rest(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds pause);
 
