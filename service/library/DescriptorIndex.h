@@ -63,7 +63,7 @@ class DescriptorIndex {
 
   const std::size_t dimensions_;
   std::mutex changeMutex_;
-  int longReads_ = 0;                 // under changeMutex_
+  int longReads_ = 0;                  // under changeMutex_
   std::vector<Change> madeMeanwhile_;  // while longReads_ > 0, under changeMutex_
   mutable std::shared_mutex mutex_;
   Groups groups_;

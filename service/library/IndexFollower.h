@@ -57,8 +57,8 @@ class IndexFollower {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable current_;
-  bool asked_ = false;    // under mutex_
-  bool reading_ = false;  // under mutex_
+  bool asked_ = false;     // under mutex_
+  bool reading_ = false;   // under mutex_
   bool stopping_ = false;  // under mutex_
   std::thread thread_;
 };

@@ -2,9 +2,9 @@
 // The face store in a PostgreSQL database that any number of services
 // share. One connection per service, taken in turns by its request
 // threads and connected again when lost; whole reads of the library go
-// through a second one. Each change notifies the other
-// services (LibraryChange) in its own transaction. Tokens and the client
-// list are in the database, so a token of one service holds at every other.
+// through a second one. Each change notifies the other services
+// (LibraryChange) in its own transaction. Tokens and the client list are
+// in the database, so a token of one service holds at every other.
 #include <memory>
 #include <mutex>
 
