@@ -11,13 +11,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "service/library/DescriptorIndex.h"
 #include "service/library/FaceLibrary.h"
+#include "service/library/IndexFollower.h"
 #include "service/store/postgresql/PgFaceStore.h"
 #include "service/store/sqlite/SqliteFaceStore.h"
 #include "tests/service/TestDatabase.h"
@@ -100,12 +104,17 @@ void BM_StartUpLoad_Sqlite(benchmark::State& state) {
   });
 }
 
-void BM_StartUpLoad_Postgresql(benchmark::State& state) {
+// Filled once, for every benchmark that reads it.
+PgMillion& Million() {
   static PgMillion library;
-  if (!library.filled) return SkipWithoutPostgresql(state);
+  return library;
+}
+
+void BM_StartUpLoad_Postgresql(benchmark::State& state) {
+  if (!Million().filled) return SkipWithoutPostgresql(state);
   LoadInto(state, [] {
     std::string error;
-    return PgFaceStore::Open(library.database.uri(), error);
+    return PgFaceStore::Open(Million().database.uri(), error);
   });
 }
 
@@ -113,7 +122,7 @@ void BM_StartUpLoad_Postgresql(benchmark::State& state) {
 struct Service {
   explicit Service(std::unique_ptr<FaceStore> opened) : store(std::move(opened)) {
     watch = store->WatchChanges([this](const LibraryChange& change) {
-      index.Follow(*store, change);
+      follower.Follow(change);
       if (heard) heard(change);
     });
   }
@@ -121,6 +130,7 @@ struct Service {
   DescriptorIndex index{kDimensions};
   FaceLibrary library{*store, index};
   std::function<void(const LibraryChange&)> heard;
+  IndexFollower follower{index, *store, {}};
   std::unique_ptr<ChangeWatch> watch;
 };
 
@@ -205,6 +215,63 @@ void BM_Propagation_Postgresql(benchmark::State& state) {
   state.counters["p99_ms"] = delays[delays.size() * 99 / 100];
 }
 
+// Sends "everything" on the library's channel every `pause` from a
+// connection of its own, as any role that may connect can.
+class Flood {
+ public:
+  Flood(const std::string& uri, std::chrono::milliseconds pause) {
+    std::string error;
+    connection_ = PgConnection::Connect(uri, error);
+    if (connection_) thread_ = std::thread([this, pause] { Run(pause); });
+  }
+  ~Flood() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int sent() const { return sent_; }
+
+ private:
+  void Run(std::chrono::milliseconds pause) {
+    while (!stopping_) {
+      if (connection_->Run("SELECT pg_notify($1, 'everything')", PgParams().Text(kLibraryChannel)).ok()) ++sent_;
+      std::this_thread::sleep_for(pause);
+    }
+  }
+  std::unique_ptr<PgConnection> connection_;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<int> sent_ = 0;
+  std::thread thread_;
+};
+
+// Registrations through a service holding the million faces, without
+// (range 0) and during (range 1) a flood of "everything" notifications:
+// each costs a whole read of the library, which no registration waits for.
+void BM_RegistrationsDuringAFlood_Postgresql(benchmark::State& state) {
+  if (!Million().filled) return SkipWithoutPostgresql(state);
+  std::string error;
+  auto store = PgFaceStore::Open(Million().database.uri(), error);
+  if (!store) return SkipWithoutPostgresql(state);
+  Service service(std::move(store));
+  if (!service.index.Load(*service.store)) return SkipWithoutPostgresql(state);
+  std::optional<Flood> flood;
+  if (state.range(0)) flood.emplace(Million().database.uri(), std::chrono::milliseconds(100));
+  std::mt19937 random(static_cast<unsigned>(state.range(0)) + 5);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const std::string user = "f" + std::to_string(state.range(0)) + "_" + std::to_string(times.size());
+    const auto start = Clock::now();
+    if (service.library.Add(RandomFace(user, random), [](const Descriptor&) { return false; }) != AddOutcome::Added)
+      state.SkipWithError("a registration failed");
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  state.counters["notifications"] = flood ? flood->sent() : 0;
+  flood.reset();
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p99_ms"] = times[times.size() * 99 / 100];
+  state.counters["max_ms"] = times.back();
+}
+
 }  // namespace
 
 BENCHMARK(BM_StartUpLoad_Sqlite)->Iterations(3)->Unit(benchmark::kSecond);
@@ -212,3 +279,4 @@ BENCHMARK(BM_StartUpLoad_Postgresql)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Registrations_Sqlite_OneService)->Threads(4)->MinTime(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Registrations_Postgresql_TwoServices)->Threads(4)->MinTime(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Propagation_Postgresql)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrationsDuringAFlood_Postgresql)->Arg(0)->Arg(1)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -31,14 +31,39 @@ void DescriptorIndex::RemoveFacesOf(Group& group, std::size_t slot) {
   }
 }
 
-bool DescriptorIndex::Load(FaceStore& store) {
-  std::lock_guard reloads(reloadMutex_);
-  std::map<std::string, Group> loaded;
+void DescriptorIndex::SetUser(Groups& groups, const std::string& group, const std::string& user,
+                              const IndexedUser& found) {
+  const auto known = groups.find(group);
+  if (found.descriptors.empty() && (known == groups.end() || !known->second.slotOf.count(user))) return;
+  Group& entry = groups[group];
+  auto [slot, isNew] = entry.slotOf.try_emplace(user, entry.faces.users.size());
+  if (isNew) entry.faces.users.push_back({group, user, found.info});
+  entry.faces.users[slot->second].userInfo = found.info;
+  RemoveFacesOf(entry, slot->second);
+  for (const std::string& descriptor : found.descriptors) AddFace(entry, slot->second, descriptor);
+}
+
+void DescriptorIndex::Apply(Change change) {
+  {
+    std::unique_lock lock(mutex_);
+    change(groups_);
+  }
+  if (longReads_ > 0) madeMeanwhile_.push_back(std::move(change));
+}
+
+bool DescriptorIndex::LongRead(const FaceReader& reader, const std::function<void(Groups&)>& install) {
+  std::size_t firstChange = 0;
+  {
+    std::lock_guard changes(changeMutex_);
+    ++longReads_;
+    firstChange = madeMeanwhile_.size();
+  }
+  Groups loaded;
   Group* group = nullptr;
   std::string_view groupName;
-  const bool read = store.LoadFaces(dimensions_, [&](const IndexedFace& face) {
+  const bool read = reader([&](const IndexedFace& face) {
     if (face.descriptor.size() != dimensions_ * sizeof(float)) return;
-    // Faces come group by group: most need no look-up of their group.
+    // Faces mostly come group by group: most need no look-up of their group.
     if (!group || face.group != groupName) {
       const auto entry = loaded.try_emplace(std::string(face.group)).first;
       group = &entry->second;
@@ -48,42 +73,50 @@ bool DescriptorIndex::Load(FaceStore& store) {
     if (isNew) group->faces.users.push_back({std::string(face.group), std::string(face.user), std::string(face.info)});
     AddFace(*group, slot->second, face.descriptor);
   });
-  if (!read) return false;
-  std::unique_lock lock(mutex_);
-  groups_ = std::move(loaded);
-  return true;
+  // Released before `loaded` goes, which may then hold the index replaced.
+  std::lock_guard changes(changeMutex_);
+  if (read) {
+    for (std::size_t change = firstChange; change < madeMeanwhile_.size(); ++change) madeMeanwhile_[change](loaded);
+    install(loaded);
+  }
+  if (--longReads_ == 0) madeMeanwhile_.clear();
+  return read;
+}
+
+bool DescriptorIndex::Load(FaceStore& store) {
+  const auto read = [&](const auto& face) { return store.LoadFaces(dimensions_, face); };
+  return LongRead(read, [this](Groups& loaded) {
+    std::unique_lock lock(mutex_);
+    groups_.swap(loaded);
+  });
+}
+
+bool DescriptorIndex::ReloadGroup(FaceStore& store, const std::string& group) {
+  const auto read = [&](const auto& face) { return store.GroupFaces(group, dimensions_, face); };
+  return LongRead(read, [&](Groups& loaded) {
+    Apply([group, loaded = std::move(loaded)](Groups& groups) {
+      const auto entry = loaded.find(group);
+      if (entry == loaded.end()) {
+        groups.erase(group);
+      } else {
+        groups[group] = entry->second;
+      }
+    });
+  });
 }
 
 bool DescriptorIndex::ReloadUser(FaceStore& store, const std::string& group, const std::string& user) {
-  std::lock_guard reloads(reloadMutex_);
+  std::lock_guard changes(changeMutex_);
   std::optional<IndexedUser> found = store.UserFaces(group, user, dimensions_);
   if (!found) return false;
   std::erase_if(found->descriptors, [this](const std::string& d) { return d.size() != dimensions_ * sizeof(float); });
-  std::unique_lock lock(mutex_);
-  const auto known = groups_.find(group);
-  if (found->descriptors.empty() && (known == groups_.end() || !known->second.slotOf.count(user))) return true;
-  Group& entry = groups_[group];
-  auto [slot, isNew] = entry.slotOf.try_emplace(user, entry.faces.users.size());
-  if (isNew) entry.faces.users.push_back({group, user, found->info});
-  entry.faces.users[slot->second].userInfo = found->info;
-  RemoveFacesOf(entry, slot->second);
-  for (const std::string& descriptor : found->descriptors) AddFace(entry, slot->second, descriptor);
+  Apply([this, group, user, found = std::move(*found)](Groups& groups) { SetUser(groups, group, user, found); });
   return true;
 }
 
 void DescriptorIndex::RemoveGroup(const std::string& group) {
-  std::lock_guard reloads(reloadMutex_);
-  std::unique_lock lock(mutex_);
-  groups_.erase(group);
-}
-
-bool DescriptorIndex::Follow(FaceStore& store, const LibraryChange& change) {
-  switch (change.kind) {
-    case LibraryChange::Kind::User: return ReloadUser(store, change.group, change.user);
-    case LibraryChange::Kind::Group: RemoveGroup(change.group); return true;
-    case LibraryChange::Kind::Everything: break;
-  }
-  return Load(store);
+  std::lock_guard changes(changeMutex_);
+  Apply([group](Groups& groups) { groups.erase(group); });
 }
 
 std::vector<UserMatch> DescriptorIndex::Search(const std::vector<std::string>& groups, const Descriptor& query,

@@ -9,6 +9,7 @@
 #include "service/security/ClientList.h"
 #include "service/endpoints/FaceEndpoints.h"
 #include "service/library/FaceLibrary.h"
+#include "service/library/IndexFollower.h"
 #include "service/transport/HttpServer.h"
 #include "service/transport/HttpLimits.h"
 #include "service/endpoints/LibraryEndpoints.h"
@@ -33,6 +34,7 @@ struct FaceService::Parts {
         faceEndpoints(tokens, library, index, *recognizer, clock),
         libraryManager(*store, index),
         libraryEndpoints(tokens, libraryManager, clock),
+        follower(index, *store, sink),
         log(std::move(sink)),
         routes(tokens, tokenEndpoint, faceEndpoints, libraryEndpoints, clock),
         connections(maxConnections),
@@ -49,6 +51,8 @@ struct FaceService::Parts {
   LibraryManager libraryManager;
   LibraryEndpoints libraryEndpoints;
   // Before the index goes: it reloads the index.
+  IndexFollower follower;
+  // Before the follower goes: it hands the follower the changes it hears.
   std::unique_ptr<ChangeWatch> watch;
   RequestLog log;
   ServiceRoutes routes;
@@ -110,7 +114,7 @@ std::unique_ptr<FaceService> FaceService::Assemble(const ServiceSettings& settin
   }
   // Listening first, so that no change made while the library loads is missed.
   parts->watch = parts->store->WatchChanges(
-      [&index = parts->index, &store = *parts->store](const LibraryChange& change) { index.Follow(store, change); });
+      [&follower = parts->follower](const LibraryChange& change) { follower.Follow(change); });
   if (!parts->index.Load(*parts->store)) {
     error = "cannot read the face library in " + StoreName(settings);
     return nullptr;

@@ -54,6 +54,9 @@ class FaceStore {
   // the check to the index), each user's oldest first; false when the store
   // could not be read.
   virtual bool LoadFaces(std::size_t dimensions, const std::function<void(const IndexedFace&)>& face) = 0;
+  // The same for one group: none when the group is gone or holds no face.
+  virtual bool GroupFaces(const std::string& group, std::size_t dimensions,
+                          const std::function<void(const IndexedFace&)>& face) = 0;
   // The user's faces as they are now (none when the user is gone); nothing
   // when the store could not be read.
   virtual std::optional<IndexedUser> UserFaces(const std::string& group, const std::string& user,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "service/store/postgresql/PgConnection.h"
+#include "service/store/postgresql/PgFaceStore.h"
 #include "base/Base64.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/service/TestDatabase.h"
@@ -54,10 +55,11 @@ class SharedStoreTest : public ::testing::Test {
   }
 
   // The best user a search of `service` finds for `picture`, empty for none.
-  static std::string Found(RunningService& service, const std::string& token, const Bytes& picture) {
+  static std::string Found(RunningService& service, const std::string& token, const Bytes& picture,
+                           const std::string& group = "shared") {
     const Reply reply = service.NewClient().Post(kSearchPath + token, JsonBody({{"image", EncodeBase64(picture)},
                                                                                {"image_type", "BASE64"},
-                                                                               {"group_id_list", "shared"},
+                                                                               {"group_id_list", group},
                                                                                {"quality_control", "LOW"}}));
     return BestUser(reply);
   }
@@ -115,6 +117,28 @@ TEST_F(SharedStoreTest, TheSameFaceRegisteredThroughBothAtOnceIsStoredOnce) {
   const Json* list = faces.Find({"result", "face_list"});
   ASSERT_TRUE(list && list->is_array());
   EXPECT_EQ(list->size(), 1u);
+}
+
+// Any role that may connect can notify the services' channel: what a
+// notification names is read again from the database, never taken as done.
+TEST_F(SharedStoreTest, ForgedNotificationsLeaveTheLibraryAsTheDatabaseHoldsIt) {
+  const Bytes alice = FacePicture(0), carol = FacePicture(2), dave = FacePicture(3);
+  ASSERT_EQ(Add(a, tokenA, alice, "alice").errorCode(), 0);
+  ASSERT_TRUE(SeenWithinPropagation([&] { return Found(b, tokenA, alice) == "alice"; }));
+  std::string error;
+  auto intruder = PgConnection::Connect(database.uri(), error);
+  ASSERT_TRUE(intruder) << error;
+  for (const char* forged : {"user\nshared\nalice", "group\nshared"})
+    ASSERT_TRUE(intruder->Run("SELECT pg_notify($1, $2)", PgParams().Text(kLibraryChannel).Text(forged)).ok())
+        << intruder->LastError();
+  // Notifications are followed in the order they came: once a service sees
+  // what the other registered after the forged ones, it has followed those.
+  ASSERT_EQ(Add(a, tokenA, carol, "carol", "later").errorCode(), 0);
+  ASSERT_EQ(Add(b, tokenA, dave, "dave", "later").errorCode(), 0);
+  ASSERT_TRUE(SeenWithinPropagation([&] { return Found(b, tokenA, carol, "later") == "carol"; }));
+  ASSERT_TRUE(SeenWithinPropagation([&] { return Found(a, tokenA, dave, "later") == "dave"; }));
+  EXPECT_EQ(Found(a, tokenA, alice), "alice");
+  EXPECT_EQ(Found(b, tokenA, alice), "alice");
 }
 
 // Deletes group `name` in a transaction held open until Commit(), as a

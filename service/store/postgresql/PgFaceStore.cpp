@@ -285,19 +285,46 @@ Listing<StoredFace> PgFaceStore::FacesOf(const std::string& group, const std::st
   return faces;
 }
 
-// One stream of every face: COPY instead of a result held whole. The
+PgConnection* PgFaceStore::Reader() {
+  std::string error;
+  if (!reader_) {
+    reader_ = PgConnection::Connect(uri_, error);
+  } else {
+    reader_->EnsureConnected();  // a failed reconnection shows in the read that follows
+  }
+  return reader_.get();
+}
+
+// One stream of faces: COPY instead of a result held whole. The
 // descriptors' size is checked by the index, so the query needs no value.
 // In the order the faces were stored: sorting by group and user first
 // would sort the whole library on the server, doubling the load's time.
+bool PgFaceStore::CopyIndexedFaces(PgConnection& reader, const std::string& condition,
+                                   const std::function<void(const IndexedFace&)>& face) {
+  const std::string copy =
+      "COPY (SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
+      "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id " +
+      condition + " ORDER BY f.id) TO STDOUT (FORMAT binary)";
+  return CopyRowsOut(reader, copy.c_str(), [&face](const std::vector<std::string_view>& fields) {
+    if (fields.size() == 4) face({fields[0], fields[1], fields[2], fields[3]});
+  });
+}
+
 bool PgFaceStore::LoadFaces(std::size_t, const std::function<void(const IndexedFace&)>& face) {
-  std::lock_guard lock(mutex_);
-  return CopyRowsOut(Connection(),
-                     "COPY (SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
-                     "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-                     "ORDER BY f.id) TO STDOUT (FORMAT binary)",
-                     [&face](const std::vector<std::string_view>& fields) {
-                       if (fields.size() == 4) face({fields[0], fields[1], fields[2], fields[3]});
-                     });
+  std::lock_guard lock(readerMutex_);
+  PgConnection* reader = Reader();
+  return reader && CopyIndexedFaces(*reader, "", face);
+}
+
+// COPY takes no parameters: the group's name reaches it as a setting of the
+// reader's session, never as SQL text.
+bool PgFaceStore::GroupFaces(const std::string& group, std::size_t,
+                             const std::function<void(const IndexedFace&)>& face) {
+  std::lock_guard lock(readerMutex_);
+  PgConnection* reader = Reader();
+  return reader &&
+         reader->Run("SELECT set_config('vantorel.read_group', $1, false)", PgParams().Text(group)).ok() &&
+         CopyIndexedFaces(*reader, "WHERE g.name = current_setting('vantorel.read_group')", face);
 }
 
 std::optional<IndexedUser> PgFaceStore::UserFaces(const std::string& group, const std::string& user,

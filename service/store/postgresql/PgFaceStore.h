@@ -1,9 +1,10 @@
 #pragma once
 // The face store in a PostgreSQL database that any number of services
 // share. One connection per service, taken in turns by its request
-// threads and connected again when lost. Each change notifies the other
-// services (LibraryChange) in its own transaction. Tokens and the client
-// list are in the database, so a token of one service holds at every other.
+// threads and connected again when lost; whole reads of the library go
+// through a second one. Each change notifies the other services
+// (LibraryChange) in its own transaction. Tokens and the client list are
+// in the database, so a token of one service holds at every other.
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,8 @@ class PgFaceStore final : public FaceStore {
   Listing<StoredFace> FacesOf(const std::string& group, const std::string& user) override;
   ServiceError DeleteFace(const std::string& group, const std::string& user, const std::string& faceToken) override;
   bool LoadFaces(std::size_t dimensions, const std::function<void(const IndexedFace&)>& face) override;
+  bool GroupFaces(const std::string& group, std::size_t dimensions,
+                  const std::function<void(const IndexedFace&)>& face) override;
   std::optional<IndexedUser> UserFaces(const std::string& group, const std::string& user,
                                        std::size_t dimensions) override;
   bool StoreToken(const std::string& digest, std::int64_t expires, std::string_view client) override;
@@ -67,6 +70,13 @@ class PgFaceStore final : public FaceStore {
   };
   // The connection, usable or not; the caller holds mutex_.
   PgConnection& Connection();
+  // The connection the library is read whole on, so requests do not wait
+  // behind a long read; nothing when it cannot connect. The caller holds
+  // readerMutex_.
+  PgConnection* Reader();
+  // The faces of the library that `condition` (a WHERE clause, or nothing) keeps.
+  static bool CopyIndexedFaces(PgConnection& reader, const std::string& condition,
+                               const std::function<void(const IndexedFace&)>& face);
   // Share: the group row cannot be deleted until the transaction ends (a
   // user added to it meanwhile would break its reference); Update: the row
   // is the caller's alone.
@@ -95,6 +105,8 @@ class PgFaceStore final : public FaceStore {
   const std::string listSource_;
   std::mutex mutex_;
   std::unique_ptr<PgConnection> db_;
+  std::mutex readerMutex_;
+  std::unique_ptr<PgConnection> reader_;
 };
 
 }  // namespace vantorel::service

@@ -18,6 +18,19 @@ Listing<std::string> Names(Statement& query) {
 
 ServiceError Ran(bool ok) { return ok ? ServiceError::None : ServiceError::Internal; }
 
+// The faces the descriptor index loads; the first parameter is the descriptors' size.
+constexpr const char* kIndexedFaces =
+    "SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
+    "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id WHERE d.dimensions = ?";
+
+bool IndexedFaces(Statement& rows, const std::function<void(const IndexedFace&)>& face) {
+  while (rows.Step()) {
+    const std::string group = rows.TextAt(0), user = rows.TextAt(1), info = rows.TextAt(2), vector = rows.BlobAt(3);
+    face({group, user, info, vector});
+  }
+  return rows.ok();
+}
+
 }  // namespace
 
 SqliteFaceStore::Rows SqliteFaceStore::GroupRows(const std::string& group) {
@@ -280,16 +293,17 @@ ServiceError SqliteFaceStore::DeleteFace(const std::string& group, const std::st
 
 bool SqliteFaceStore::LoadFaces(std::size_t dimensions, const std::function<void(const IndexedFace&)>& face) {
   std::lock_guard lock(db_->mutex());
-  auto rows = db_->Prepare(
-      "SELECT g.name, u.name, u.info, d.vector FROM groups g JOIN users u ON u.group_id = g.id "
-      "JOIN faces f ON f.user_id = u.id JOIN descriptors d ON d.face_id = f.id "
-      "WHERE d.dimensions = ? ORDER BY g.id, u.id, f.id");
+  auto rows = db_->Prepare(std::string(kIndexedFaces) + " ORDER BY g.id, u.id, f.id");
   rows.Bind(1, static_cast<std::int64_t>(dimensions));
-  while (rows.Step()) {
-    const std::string group = rows.TextAt(0), user = rows.TextAt(1), info = rows.TextAt(2), vector = rows.BlobAt(3);
-    face({group, user, info, vector});
-  }
-  return rows.ok();
+  return IndexedFaces(rows, face);
+}
+
+bool SqliteFaceStore::GroupFaces(const std::string& group, std::size_t dimensions,
+                                 const std::function<void(const IndexedFace&)>& face) {
+  std::lock_guard lock(db_->mutex());
+  auto rows = db_->Prepare(std::string(kIndexedFaces) + " AND g.name = ? ORDER BY u.id, f.id");
+  rows.Bind(1, static_cast<std::int64_t>(dimensions)).Bind(2, group);
+  return IndexedFaces(rows, face);
 }
 
 std::optional<IndexedUser> SqliteFaceStore::UserFaces(const std::string& group, const std::string& user,

@@ -27,6 +27,8 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
   Listing<StoredFace> FacesOf(const std::string& group, const std::string& user) override;
   ServiceError DeleteFace(const std::string& group, const std::string& user, const std::string& faceToken) override;
   bool LoadFaces(std::size_t dimensions, const std::function<void(const IndexedFace&)>& face) override;
+  bool GroupFaces(const std::string& group, std::size_t dimensions,
+                  const std::function<void(const IndexedFace&)>& face) override;
   std::optional<IndexedUser> UserFaces(const std::string& group, const std::string& user,
                                        std::size_t dimensions) override;
   bool StoreToken(const std::string& digest, std::int64_t expires, std::string_view client) override;
