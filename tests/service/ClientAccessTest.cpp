@@ -143,14 +143,21 @@ TEST_P(ClientAccessTest, RightsTakenAwayHoldForEarlierTokens) {
   EXPECT_EQ(Call("faceset/group/getlist", TokenOf(kEverything)), kNotAllowed);
 }
 
-TEST_P(ClientAccessTest, APairTakenOutWhileTheServiceIsDownIsRefusedAfterItsStart) {
-  const std::string managerToken = TokenOf(kManager);
+// Changes made while the service is down hold from its start: a pair taken
+// out and a pair given a new secret lose the tokens they had.
+TEST_P(ClientAccessTest, PairsChangedWhileTheServiceIsDownLoseTheirTokensAtItsStart) {
+  const std::string managerToken = TokenOf(kManager), searcherToken = TokenOf(kSearcher);
   ASSERT_EQ(Call("faceset/group/getlist", managerToken), 0);
+  ASSERT_EQ(Call("search", searcherToken), 222001);
   service.reset();
-  WriteList(Line(kEverything));
+  const ClientPair newManager{kManager.id, "another-secret-of-manager-0123"};
+  WriteList(Line(kEverything) + Line(newManager, "manage"));
   Start();
+  EXPECT_EQ(service->NewClient().Get(TokenQuery(kSearcher)).status, 401);
+  EXPECT_EQ(Call("search", searcherToken), kTokenInvalid);
   EXPECT_EQ(service->NewClient().Get(TokenQuery(kManager)).status, 401);
   EXPECT_EQ(Call("faceset/group/getlist", managerToken), kTokenInvalid);
+  EXPECT_EQ(Call("faceset/group/getlist", TokenOf(newManager)), 0);
   EXPECT_EQ(Call("faceset/group/getlist", TokenOf(kEverything)), 0);
 }
 

@@ -48,6 +48,9 @@ constexpr const char* kMigrations[] = {
     // Tokens by the client they were made for, so each client's are capped.
     "ALTER TABLE tokens ADD COLUMN client TEXT NOT NULL DEFAULT ''; "
     "CREATE INDEX tokens_by_client ON tokens(client, expires)",
+    // The pairs listed at the last start, so a pair changed or removed while
+    // the service was down loses the tokens it had.
+    "CREATE TABLE clients(id TEXT PRIMARY KEY, secret_digest TEXT NOT NULL, rights INTEGER NOT NULL)",
 };
 
 }  // namespace

@@ -365,14 +365,31 @@ std::optional<std::vector<StoredClient>> SqliteFaceStore::Clients() {
   return clients_;
 }
 
+std::vector<StoredClient> SqliteFaceStore::ListedBefore() {
+  if (clientsRead_) return clients_;
+  std::vector<StoredClient> listed;
+  auto rows = db_->Prepare("SELECT id, secret_digest, rights FROM clients");
+  while (rows.Step())
+    listed.push_back({rows.TextAt(0), rows.TextAt(1), static_cast<unsigned>(rows.Integer(2))});
+  return listed;
+}
+
 bool SqliteFaceStore::ReplaceClients(const std::vector<StoredClient>& clients) {
   std::lock_guard lock(db_->mutex());
-  const std::vector<std::string> leaving = ClientsLeaving(clients_, clients);
-  // First, so their tokens are refused even when deleting them fails.
+  const std::vector<std::string> leaving = ClientsLeaving(ListedBefore(), clients);
+  // First, so their tokens are refused even when storing the change fails.
   clients_ = clients;
-  bool deleted = true;
-  for (const std::string& id : leaving) deleted &= db_->Prepare("DELETE FROM tokens WHERE client = ?").Bind(1, id).Run();
-  return deleted;
+  clientsRead_ = true;
+  Transaction transaction(*db_);
+  bool stored = transaction.started() && db_->Execute("DELETE FROM clients");
+  for (const std::string& id : leaving) stored = stored && db_->Prepare("DELETE FROM tokens WHERE client = ?").Bind(1, id).Run();
+  for (const StoredClient& client : clients)
+    stored = stored && db_->Prepare("INSERT INTO clients(id, secret_digest, rights) VALUES(?, ?, ?)")
+                           .Bind(1, client.id)
+                           .Bind(2, client.secretDigest)
+                           .Bind(3, static_cast<std::int64_t>(client.rights))
+                           .Run();
+  return stored && transaction.Commit();
 }
 
 std::optional<StoreCounts> SqliteFaceStore::Counts() {

@@ -64,10 +64,13 @@ class SqliteFaceStore : public FaceStore, public LibrarySource {
   bool CopyFaces(std::int64_t fromUser, std::int64_t toUser, std::size_t maxFaces, ServiceError& error);
   // Ends a transaction that deleted something.
   ServiceError CommitDeletion(Transaction& transaction);
+  // The pairs listed when the store was last told, else those stored at the last start.
+  std::vector<StoredClient> ListedBefore();
 
   std::unique_ptr<Database> db_;
-  // Kept in memory only: the client list file is read at every start.
+  // The listed pairs, also stored so that the next start sees what changed.
   std::vector<StoredClient> clients_;
+  bool clientsRead_ = false;
 };
 
 }  // namespace vantorel::service
