@@ -5,12 +5,12 @@
 
 namespace vantorel {
 
-// A service that cannot list its groups (none to list, no right to, not
-// there) leaves the fixed groups alone, and says nothing: the choices work
-// without the library's groups, as they always did. A chosen group stays
-// chosen while it is still listed.
+// A service that cannot list its groups (no such endpoint, a client without
+// the right to list, no answer) leaves the fixed groups alone, and nothing
+// is shown of it: the choices work without the library's groups, as they
+// always did. A chosen group stays chosen while it is still listed.
 void Application::RefreshGroupChoices() {
-  auto listed = FaceLibraryClient(*faceClient_).ListGroups(0, FaceLibraryClient::kMaximumPageLength);
+  const auto listed = FaceLibraryClient(*faceClient_).ListGroups(0, FaceLibraryClient::kMaximumPageLength);
   GroupChoices groups(listed.succeeded() ? listed.value : std::vector<Text>{});
 
   ui::ComboBox& search = window_.组合框2;
