@@ -37,9 +37,11 @@ void Application::WireEvents() {
   window_.高级选择夹1.OnPageShown([this](int pageIndex) { OnPageShown(pageIndex); });
 }
 
-// The library page lists the groups afresh each time it is shown.
+// Each page that lists groups lists them afresh each time it is shown.
 void Application::OnPageShown(int pageIndex) {
-  if (window_.高级选择夹1.child(pageIndex) == &window_.libraryBrowser.page) libraryFlows_->OnPageShown();
+  const Fl_Widget* page = window_.高级选择夹1.child(pageIndex);
+  if (page == &window_.libraryBrowser.page) libraryFlows_->OnPageShown();
+  if (page == &window_.searchPage || page == &window_.libraryPage) RefreshGroupChoices();
 }
 
 void Application::Run() {
@@ -47,24 +49,27 @@ void Application::Run() {
   window_.window.RunMessageLoop();
 }
 
+// The search page shows first: its choice lists the library's groups from
+// the start. A service that gave no token is not asked again.
 void Application::OnMainWindowCreated() {
-  CheckServiceAuthorization();
+  if (CheckServiceAuthorization()) RefreshGroupChoices();
   SetDialogStartFolder();
 }
 
 // The token is asked for once; after a refusal the program stays usable and
 // later replies show their own errors.
-void Application::CheckServiceAuthorization() {
+bool Application::CheckServiceAuthorization() {
   const Text result = faceClient_->AcquireToken();
   ui::Window& window = window_.window;
   if (result == "1") {
     window.SetCaption(window.caption() + FromUtf8("---服务器验证成功"));
-    return;
+    return true;
   }
   window.SetCaption(window.caption() + FromUtf8("---服务器验证失败"));
   // The message box names no cause; the page the user sees does, before it opens.
   ShowFailure(window_.searchErrorArea, {}, *faceClient_);
   ShowMessage("服务器授权失败！请检查API KEY");
+  return false;
 }
 
 void Application::ShowMessage(std::string_view utf8) { dialogs_.ShowMessage(FromUtf8(utf8)); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/FaceGroups.h"
 #include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
 #include "app/ReplyState.h"
@@ -49,7 +50,10 @@ class Application {
   void ReleaseSharedObjects();
   void WireEvents();
 
-  void CheckServiceAuthorization();
+  // True when the service gave a token.
+  bool CheckServiceAuthorization();
+  // Lists the library's groups in the search and registration choices.
+  void RefreshGroupChoices();
   void SetDialogStartFolder();
   // True when a picture was taken.
   bool OpenPicture(ui::Label& sizeLabel, ui::PictureBox& pictureBox);
@@ -65,6 +69,7 @@ class Application {
   std::unique_ptr<ReplyState> replyState_;
   MainWindow window_;
   std::unique_ptr<LibraryPageFlows> libraryFlows_;
+  GroupChoices groupChoices_;  // as the search and registration choices list them
   std::int32_t requestStartTicks_ = 0;
 };
 

@@ -1,33 +1,47 @@
 #include "app/FaceGroups.h"
 
-#include <span>
+#include <algorithm>
 
 #include "platform/codepage/CodePage.h"
 
 namespace vantorel {
 
-std::vector<Text> GroupNames() {
+GroupChoices::GroupChoices(const std::vector<Text>& libraryGroupIds) {
+  for (const FaceGroup& group : kFaceGroups) ids_.emplace_back(group.id);
+  for (const Text& id : libraryGroupIds)
+    if (!GroupName(id)) ids_.push_back(id);
+}
+
+std::vector<Text> GroupChoices::RegistrationChoices() const {
   std::vector<Text> names;
-  for (const FaceGroup& group : kFaceGroups) names.push_back(FromUtf8(group.nameUtf8));
+  for (const Text& id : ids_) names.push_back(GroupName(id).value_or(id));
   return names;
 }
 
-std::vector<Text> SearchChoices() {
+std::vector<Text> GroupChoices::SearchChoices() const {
   std::vector<Text> choices{FromUtf8("全部")};
-  for (Text& name : GroupNames()) choices.push_back(std::move(name));
+  for (Text& name : RegistrationChoices()) choices.push_back(std::move(name));
   return choices;
 }
 
-Text GroupIdAt(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kFaceGroups))) return {};
-  return Text(kFaceGroups[index].id);
+Text GroupChoices::GroupIdAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(ids_.size())) return {};
+  return ids_[index];
 }
 
-Text GroupIdListAt(int index) {
-  if (index != 0) return GroupIdAt(index - 1);
-  Text all;
-  for (const FaceGroup& group : kFaceGroups) all += (all.empty() ? "" : ",") + Text(group.id);
-  return all;
+int GroupChoices::IndexOf(const Text& groupId) const {
+  const auto found = std::find(ids_.begin(), ids_.end(), groupId);
+  return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+}
+
+std::vector<Text> GroupChoices::SearchedGroupListsAt(int index) const {
+  if (index != 0) return {GroupIdAt(index - 1)};
+  std::vector<Text> lists;
+  for (std::size_t i = 0; i < ids_.size(); ++i) {
+    if (i % kMaxGroupsPerSearch == 0) lists.emplace_back();
+    lists.back() += (lists.back().empty() ? "" : ",") + ids_[i];
+  }
+  return lists;
 }
 
 std::optional<Text> GroupName(const Text& groupId) {

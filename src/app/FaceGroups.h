@@ -1,6 +1,8 @@
 #pragma once
-// The fixed groups the window offers on its pages: the id the service knows
-// and the name the window shows for it.
+// The groups the window offers on its search and registration pages: the
+// fixed ones under the names the window shows for them, then the library's
+// other groups under their ids.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,16 +18,33 @@ struct FaceGroup {
 
 inline constexpr FaceGroup kFaceGroups[] = {{"test", "测试"}, {"girl", "美女"}, {"star", "明星"}};
 
-// The names in table order, as the registration page's choice lists them.
-std::vector<Text> GroupNames();
-// The same after "全部", as the search page's choice lists them.
-std::vector<Text> SearchChoices();
-// The group registered into for a choice of GroupNames(); empty for none.
-Text GroupIdAt(int index);
-// The groups searched for a choice of SearchChoices(): all of them, comma
-// separated, for "全部"; empty for none.
-Text GroupIdListAt(int index);
-// The shown name of a group id; nothing for a group outside the table.
+// The service searches at most this many groups in one request.
+inline constexpr std::size_t kMaxGroupsPerSearch = 10;
+
+class GroupChoices {
+ public:
+  // The fixed groups, then those of `libraryGroupIds` that are not among
+  // them, in the library's order.
+  explicit GroupChoices(const std::vector<Text>& libraryGroupIds = {});
+
+  // The shown names in order, as the registration page's choice lists them.
+  std::vector<Text> RegistrationChoices() const;
+  // The same after "全部", as the search page's choice lists them.
+  std::vector<Text> SearchChoices() const;
+  // The group registered into for a registration choice; empty for none.
+  Text GroupIdAt(int index) const;
+  // The registration choice of a group; -1 when it is not listed.
+  int IndexOf(const Text& groupId) const;
+  // The comma-separated group lists searched for a search choice, one a
+  // request: every group for "全部", at most ten a list; one empty list for
+  // no choice, which the service refuses.
+  std::vector<Text> SearchedGroupListsAt(int index) const;
+
+ private:
+  std::vector<Text> ids_;
+};
+
+// The shown name of a group id; nothing for a group outside the fixed ones.
 std::optional<Text> GroupName(const Text& groupId);
 
 }  // namespace vantorel

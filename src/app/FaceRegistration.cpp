@@ -19,7 +19,7 @@ void Application::OnRegisterFace() {
     ShowMessage("用户ID必须要填，且为引文数字");
     return;
   }
-  const Text groupId = GroupIdAt(w.组合框1.selectedIndex());
+  const Text groupId = groupChoices_.GroupIdAt(w.组合框1.selectedIndex());
   w.外形框5.SetFillColour(ui::kWhite);
   w.透明标签59.SetText(FromUtf8("注册中,请稍等..."));
   w.透明标签61.SetText("-");

@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/FaceGroups.h"
 #include "app/FaultReport.h"
+#include "app/GroupSearch.h"
 #include "base/TextOps.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
@@ -20,13 +21,13 @@ void Application::OnStartSearch() {
     ShowMessage("请选择需要识别的图片！");
     return;
   }
-  const Text groupIdList = GroupIdListAt(w.组合框2.selectedIndex());
+  const std::vector<Text> groupLists = groupChoices_.SearchedGroupListsAt(w.组合框2.selectedIndex());
   w.透明标签46.SetText(FromUtf8("识别中,请稍等..."));
   ResetResultLabels();
   w.外形框3.SetFillColour(ui::kWhite);
   ui::FlushDisplay();  // the request blocks the window: show the waiting state first
 
-  const Text reply = faceClient_->SearchFace(w.图片框3.picture(), groupIdList);
+  const Text reply = SearchGroupLists(*faceClient_, w.图片框3.picture(), groupLists);
   replyState_->EvaluateReply(reply);
   if (replyState_->replySucceeded != 1) {
     ShowError(w.searchErrorArea);

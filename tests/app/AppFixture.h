@@ -41,6 +41,19 @@ class AppFixture : public ::testing::Test {
 
   static Text Chinese(std::string_view utf8) { return FromUtf8(utf8); }
 
+  // The registration page's group choices: the fixed groups, then `more`.
+  static std::vector<Text> RegistrationChoicesAnd(const std::vector<Text>& more) {
+    std::vector<Text> choices{Chinese("测试"), Chinese("美女"), Chinese("明星")};
+    choices.insert(choices.end(), more.begin(), more.end());
+    return choices;
+  }
+  // The search page's: "全部" before those.
+  static std::vector<Text> SearchChoicesAnd(const std::vector<Text>& more) {
+    std::vector<Text> choices = RegistrationChoicesAnd(more);
+    choices.insert(choices.begin(), Chinese("全部"));
+    return choices;
+  }
+
  private:
   struct ToolkitReady {
     ToolkitReady() { ui::InitializeToolkit(); }

@@ -2,7 +2,11 @@
 // The real local face service on a loopback port for the window's flows,
 // and an application that talks to it with a token, registering and
 // searching through pages 2 and 1 as a user would.
+#include <filesystem>
+#include <string>
+
 #include "AppFixture.h"
+#include "base/DataFolder.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPictures.h"
@@ -12,18 +16,34 @@ namespace vantorel {
 // The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
 // client looks for it. It starts before the application that talks to it.
 struct WithLocalService {
+  // `clientList`, when given, is the client list the service starts with;
+  // otherwise the service makes its own.
+  explicit WithLocalService(const std::string& clientList = "")
+      : dataFolder(ServiceFolder(dataHome, clientList)), service(dataFolder) {}
+
   test::TemporaryDirectory dataHome;
   test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
-  service::testing::RunningService service{dataHome.path() + "/vantorel"};
+  std::string dataFolder;
+  service::testing::RunningService service;
 
   std::string baseAddress() const {
     return "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
+  }
+
+ private:
+  static std::string ServiceFolder(const test::TemporaryDirectory& home, const std::string& clientList) {
+    if (!clientList.empty()) {
+      const std::string list = home.WriteFile(std::string("vantorel/") + kClientListFileName, clientList);
+      std::filesystem::permissions(list, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    return home.path() + "/vantorel";
   }
 };
 
 class LocalServiceAppFixture : protected WithLocalService, public AppFixture {
  protected:
-  LocalServiceAppFixture() : AppFixture(baseAddress()) {}
+  explicit LocalServiceAppFixture(const std::string& clientList = "")
+      : WithLocalService(clientList), AppFixture(baseAddress()) {}
 
   void SetUp() override {
     ASSERT_TRUE(service.started()) << service.startError();

@@ -6,8 +6,12 @@ ScriptedService::ScriptedService()
     : server_([this](const test::RecordedRequest& request) { return Answer(request); }) {}
 
 void ScriptedService::SetReply(const std::string& path, test::ScriptedReply reply) {
+  SetResponder(path, test::Always(std::move(reply)));
+}
+
+void ScriptedService::SetResponder(const std::string& path, test::Responder responder) {
   std::lock_guard lock(mutex_);
-  replies_[path] = std::move(reply);
+  responders_[path] = std::move(responder);
 }
 
 void ScriptedService::SetJsonReply(const std::string& path, std::string_view body) {
@@ -16,8 +20,8 @@ void ScriptedService::SetJsonReply(const std::string& path, std::string_view bod
 
 test::ScriptedReply ScriptedService::Answer(const test::RecordedRequest& request) const {
   std::lock_guard lock(mutex_);
-  const auto reply = replies_.find(request.Path());
-  return reply != replies_.end() ? reply->second : test::ScriptedReply::Ok("");
+  const auto responder = responders_.find(request.Path());
+  return responder != responders_.end() ? responder->second(request) : test::ScriptedReply::Ok("");
 }
 
 }  // namespace vantorel

@@ -1,7 +1,7 @@
 #pragma once
 // The shared recording server standing in for the face service: each path
 // is answered with the reply the test scripted for it (an empty 200 reply
-// until then), and every request is kept.
+// until then), or by the responder it set, and every request is kept.
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +26,8 @@ class ScriptedService {
   void SetReply(const std::string& path, test::ScriptedReply reply);
   // A JSON body with status 200.
   void SetJsonReply(const std::string& path, std::string_view body);
+  // Answers every later request for `path` as `responder` says.
+  void SetResponder(const std::string& path, test::Responder responder);
 
   std::vector<test::RecordedRequest> requests() const { return server_.Requests(); }
 
@@ -33,7 +35,7 @@ class ScriptedService {
   test::ScriptedReply Answer(const test::RecordedRequest& request) const;
 
   mutable std::mutex mutex_;
-  std::map<std::string, test::ScriptedReply> replies_;
+  std::map<std::string, test::Responder> responders_;
   test::RecordingServer server_;
 };
 

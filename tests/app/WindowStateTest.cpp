@@ -33,8 +33,11 @@ TEST_F(WindowStateTest, AcceptedTokenMarksTheCaption) {
   app.OnMainWindowCreated();
   EXPECT_EQ(w.window.caption(), Chinese("Vantorel By：Quenmarsh---服务器验证成功"));
   EXPECT_TRUE(dialogs.messages.empty());
-  ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0].Path(), kTokenPath);
+  // Then the library's groups for the search page's choice.
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Path(), kTokenPath);
+  EXPECT_EQ(requests[1].Path(), "/rest/2.0/face/v3/faceset/group/getlist");
 }
 
 TEST_F(WindowStateTest, RefusedTokenMarksTheCaptionAndSaysSoOnce) {
@@ -42,6 +45,7 @@ TEST_F(WindowStateTest, RefusedTokenMarksTheCaptionAndSaysSoOnce) {
   app.OnMainWindowCreated();
   EXPECT_EQ(w.window.caption(), Chinese("Vantorel By：Quenmarsh---服务器验证失败"));
   EXPECT_EQ(dialogs.messages, std::vector<Text>{Chinese("服务器授权失败！请检查API KEY")});
+  EXPECT_EQ(server.requests().size(), 1u);  // nothing more is asked of a service that refused
 }
 
 TEST_F(WindowStateTest, DialogStartsOnTheDesktopWithATrailingSeparator) {

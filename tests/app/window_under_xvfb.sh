@@ -12,7 +12,8 @@
 # registration shows its error area, a click into its message box leaves
 # the register button drawn on top, and correcting the user id hides the
 # area. A group photo is registered and the registered face is framed on
-# it. The service restarted on the same port with a fresh data folder: the
+# it. A group added on the 人脸库 page is offered by the search page's
+# group choice. The service restarted on the same port with a fresh data folder: the
 # open window registers again (it fetches a new token by itself). With the
 # service stopped: the caption is marked as failed, the message box appears,
 # tied to no window, and the search page and standard error say that nobody
@@ -271,6 +272,29 @@ after_library_request "$WINDOW" group/getlist "$SHOT" delete_group_after_questio
 expect_light "$SHOT" 0,255,0 "deleting the group"
 # shellcheck disable=SC2086
 [ "$(dark_pixels "$SHOT" $GROUP_ROWS)" -eq 0 ] || fail "the deleted group is still listed"
+
+# A group added here is offered by the search page's choice once that page
+# is shown, after "全部" and the fixed groups.
+# shellcheck disable=SC2086
+click "$WINDOW" $NEW_GROUP_BOX
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers --delay 5 "staff"
+# shellcheck disable=SC2086
+after_library_request "$WINDOW" group/getlist "$SESSION_WORK/group-added.png" click "$WINDOW" $ADD_GROUP
+BEFORE=$(requests_logged group/getlist)
+# shellcheck disable=SC2086
+click "$WINDOW" $TAB_SEARCH
+wait_until 30 more_logged group/getlist "$BEFORE" || fail "showing the search page did not list the groups"
+# shellcheck disable=SC2086
+click "$WINDOW" $SEARCH_GROUP_CHOICE
+sleep 0.5
+SHOT=$ARTEFACTS/13b-search-groups-offered.png
+import -window root "$SHOT"
+xdotool key --clearmodifiers Escape
+# The opened list (screen places) has a fifth row, below 明星, with text on
+# the list's white, where the page's grey would show past four rows.
+[ "$(pixel "$SHOT" 445 220)" = "255,255,255" ] || fail "the search page's group choice has no fifth row"
+[ "$(dark_pixels "$SHOT" 388 213 30 14)" -gt 10 ] || fail "the search page's group choice shows no added group"
 
 # --- the service restarted on its port with a fresh data folder ---
 # The window's token means nothing to the new service; the window fetches a

@@ -108,6 +108,7 @@ TAB_LIBRARY="95 12"
 OPEN_SEARCH_PICTURE="332 170"   # 打开识别图
 START_SEARCH="155 241"          # 开始人脸识别
 SEARCH_LIGHT="66 242"           # 外形框3
+SEARCH_GROUP_CHOICE="374 92"    # 组合框2
 OPEN_REGISTER_PICTURE="294 138" # 打开注册图
 USER_ID_BOX="140 229"           # 编辑框2
 USER_INFO_BOX="130 370"         # 编辑框4

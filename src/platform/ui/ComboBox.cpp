@@ -19,13 +19,12 @@ std::string MenuItemText(const Text& item) {
 }  // namespace
 
 ComboBox::ComboBox(Rect place, std::vector<Text> items)
-    : Fl_Choice(place.x, place.y, place.width, place.height), items_(std::move(items)) {
+    : Fl_Choice(place.x, place.y, place.width, place.height) {
   box(FL_DOWN_BOX);
   down_box(FL_BORDER_BOX);
   color(FL_BACKGROUND2_COLOR);
   textsize(kDefaultFontSize);
-  for (const Text& item : items_) add(MenuItemText(item).c_str());
-  if (!items_.empty()) value(0);
+  SetItems(std::move(items));
   callback([](Fl_Widget*, void* self) {
     if (auto& changed = static_cast<ComboBox*>(self)->changed_) changed();
   }, this);
@@ -34,6 +33,15 @@ ComboBox::ComboBox(Rect place, std::vector<Text> items)
 void ComboBox::Select(int index) {
   if (index < 0 || index >= static_cast<int>(items_.size())) return;
   value(index);
+  redraw();
+}
+
+void ComboBox::SetItems(std::vector<Text> items, int index) {
+  items_ = std::move(items);
+  clear();
+  for (const Text& item : items_) add(MenuItemText(item).c_str());
+  if (items_.empty()) return;
+  value(index >= 0 && index < static_cast<int>(items_.size()) ? index : 0);
   redraw();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A drop-down list that cannot be edited; its first item is selected at
-// creation. Choosing an item runs the changed event; Select does not.
+// creation. Choosing an item runs the changed event; Select and SetItems do
+// not.
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,9 @@ class ComboBox : public Fl_Choice {
   // 0-based; -1 when nothing is selected.
   int selectedIndex() const { return value(); }
   void Select(int index);
+  // Replaces the items and selects the one at `index`, or the first when
+  // there is none at `index`.
+  void SetItems(std::vector<Text> items, int index = 0);
   const std::vector<Text>& items() const { return items_; }
 
   void OnChanged(std::function<void()> handler) { changed_ = std::move(handler); }

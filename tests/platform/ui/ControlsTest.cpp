@@ -81,6 +81,27 @@ TEST_F(ControlsTest, ComboBoxSelectsItsFirstItemAndShowsItemsLiterally) {
   EXPECT_EQ(combo.selectedIndex(), 2);
 }
 
+TEST_F(ControlsTest, ComboBoxTakesNewItemsWithTheGivenSelection) {
+  auto& combo = window.Add<ComboBox>(Rect{335, 81, 80, 20}, std::initializer_list<Text>{"a", "b"});
+  int changes = 0;
+  combo.OnChanged([&changes] { ++changes; });
+  struct Case {
+    std::vector<Text> items;
+    int index;
+    int selected;
+  };
+  const Case cases[] = {{{"x", "y/z", "w"}, 2, 2}, {{"p", "q"}, 2, 0}, {{"r"}, -1, 0}};
+  for (const Case& c : cases) {
+    combo.SetItems(c.items, c.index);
+    EXPECT_EQ(combo.items(), c.items);
+    ASSERT_EQ(combo.size(), static_cast<int>(c.items.size()) + 1);
+    EXPECT_STREQ(combo.text(c.selected), c.items[c.selected].c_str());
+    EXPECT_EQ(combo.selectedIndex(), c.selected);
+  }
+  EXPECT_STREQ(combo.text(1), nullptr);  // the old items are gone
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(ControlsTest, FilledShapeTakesItsFillColour) {
   auto& shape = window.Add<FilledShape>(Rect{55, 233, 24, 16}, kWhite);
   EXPECT_EQ(shape.fillColour(), kWhite);

@@ -1,0 +1,17 @@
+#pragma once
+// A search over more groups than one request may name: one request per
+// group list, and the reply that best answers them all.
+#include <vector>
+
+#include "base/Text.h"
+#include "face/FaceServiceClient.h"
+
+namespace vantorel {
+
+// Searches `picture` in each of `groupLists` in turn. Gives the successful
+// reply whose best match scores highest; when none succeeded, the first
+// reply, so that a failure shows as one request's would. A list whose
+// groups hold nobody fails there (222207) without failing the search.
+Text SearchGroupLists(FaceServiceClient& client, const Bytes& picture, const std::vector<Text>& groupLists);
+
+}  // namespace vantorel
