@@ -1,9 +1,9 @@
 #include "service/transport/HttpConnection.h"
 
-#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -26,6 +26,8 @@ enum class AfterReply { KeepAlive, Close, DrainThenClose };
 bool HasBody(http::verb method) {
   return method == http::verb::post || method == http::verb::put || method == http::verb::patch;
 }
+
+constexpr std::size_t kDrainChunkBytes = 16 * 1024;
 
 std::chrono::seconds BodyDeadline(std::size_t bytes) {
   return kBodyDeadlineFloor + std::chrono::seconds(bytes / kSlowestBodyBytesPerSecond);
@@ -199,6 +201,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The rest is read off the socket undeciphered (the connection ends
   // anyway) and at the shared drain pace.
   void Drain() {
+    scratch_.resize(kDrainChunkBytes);
     if (const auto wait = services_.drainPace.Take(scratch_.size()); wait.count() > 0) {
       pause_.expires_after(wait);
       return pause_.async_wait([self = shared_from_this()](error_code ec) {
@@ -231,7 +234,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::time_point start_ = Clock::now();
   bool keepAlive_ = false;
   AfterReply after_ = AfterReply::Close;
-  std::array<char, 16 * 1024> scratch_{};
+  std::vector<char> scratch_;  // only a draining connection needs room to throw bytes into
   net::steady_timer pause_{stream_.get_executor()};
   std::size_t drained_ = 0;
 };
