@@ -6,6 +6,22 @@ function(vantorel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The sanitizer build of a test executable: its own code unoptimised, which
+# compiles in half the time and keeps every check the sanitizers put in (the
+# code under test stays at -O1), and GoogleTest's headers precompiled once for
+# all of them. The optimised build reads the headers itself: GCC 12 warns
+# falsely (-Warray-bounds in std::string) in test bodies with them precompiled.
+function(vantorel_sanitized_test target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(NOT TARGET vantorel_gtest_headers)
+    add_library(vantorel_gtest_headers OBJECT ${PROJECT_SOURCE_DIR}/tests/support/GTestHeaders.cpp)
+    target_link_libraries(vantorel_gtest_headers PRIVATE GTest::gtest)
+    target_compile_options(vantorel_gtest_headers PRIVATE -O0)
+    target_precompile_headers(vantorel_gtest_headers PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM vantorel_gtest_headers)
+endfunction()
+
 # One GoogleTest executable registered with CTest, a test each:
 # vantorel_test(NAME SOURCES... [DEPS ...] [LABELS ...] [LISTED filter]
 #               [SUITES suite...] [COST seconds])
@@ -20,12 +36,8 @@ function(vantorel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  # GoogleTest's headers are read once per executable, not once per source.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   if(VANTOREL_SANITIZE)
-    # The tests' own code unoptimised: it compiles in half the time and keeps
-    # every check the sanitizers put in; the code under test stays at -O1.
-    target_compile_options(${name} PRIVATE -O0)
+    vantorel_sanitized_test(${name})
   endif()
   if(NOT ARG_LISTED)
     set(ARG_LISTED "*")
