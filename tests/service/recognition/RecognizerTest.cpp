@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -38,8 +39,8 @@ constexpr Alteration kAlterations[] = {
 };
 
 // Faces are cut out and registered once per test program, and only as many
-// as a test needs: ctest runs each test in a process of its own, also under
-// the sanitizers.
+// as a test needs: the suite runs in one process, and one of its tests alone
+// registers no more than it uses.
 class RecognizerTest : public ::testing::Test {
  protected:
   struct Registered {
@@ -52,6 +53,7 @@ class RecognizerTest : public ::testing::Test {
     recognizer_ = std::make_unique<NeuralFaceRecognizer>(VANTOREL_FACE_MODEL_DIR);
   }
   static void TearDownTestSuite() {
+    registered_.clear();
     recognizer_.reset();
     folder_.reset();
   }
@@ -61,8 +63,10 @@ class RecognizerTest : public ::testing::Test {
   }
 
   // The first two faces of each of the sample photos `photos`.
-  static std::vector<Registered> RegisterFaces(const std::vector<int>& photos) {
-    std::vector<Registered> registered;
+  static const std::vector<Registered>& RegisterFaces(const std::vector<int>& photos) {
+    const auto known = registered_.find(photos);
+    if (known != registered_.end()) return known->second;
+    std::vector<Registered>& registered = registered_[photos];
     const auto detector = FaceDetector::Load(VANTOREL_FACE_MODEL_DIR);
     if (!detector) return registered;
     for (const SampleFace& face : testing::CutOutSampleFaces(*detector, folder_->Path(), photos, 2))
@@ -70,10 +74,10 @@ class RecognizerTest : public ::testing::Test {
     return registered;
   }
 
-  static std::vector<Registered> AllFaces() { return RegisterFaces({1, 2, 3, 4, 5, 6}); }
+  static const std::vector<Registered>& AllFaces() { return RegisterFaces({1, 2, 3, 4, 5, 6}); }
 
   static Registered OneFace() {
-    const std::vector<Registered> faces = RegisterFaces({1});
+    const std::vector<Registered>& faces = RegisterFaces({1});
     return faces.empty() ? Registered{} : faces.front();
   }
 
@@ -88,10 +92,11 @@ class RecognizerTest : public ::testing::Test {
 
   static inline std::unique_ptr<testing::TemporaryFolder> folder_;
   static inline std::unique_ptr<NeuralFaceRecognizer> recognizer_;
+  static inline std::map<std::vector<int>, std::vector<Registered>> registered_;
 };
 
 TEST_F(RecognizerTest, RegisteredFacesAreFoundWhereTheyAre) {
-  const std::vector<Registered> registered = AllFaces();
+  const std::vector<Registered>& registered = AllFaces();
   ASSERT_GE(registered.size(), 10u) << "sample photos missing in " << VANTOREL_FACE_SAMPLES_DIR;
   for (const Registered& entry : registered) {
     SCOPED_TRACE(entry.face.name);
@@ -123,7 +128,7 @@ TEST_F(RecognizerTest, AGroupPhotoIsDescribedByItsLargestFaceAndCountsTheOthers)
 }
 
 TEST_F(RecognizerTest, AlteredCopiesMatchOnlyTheirOwnPerson) {
-  const std::vector<Registered> registered = AllFaces();
+  const std::vector<Registered>& registered = AllFaces();
   ASSERT_GE(registered.size(), 10u) << "sample photos missing in " << VANTOREL_FACE_SAMPLES_DIR;
   std::vector<float> stored;
   for (const Registered& entry : registered)
