@@ -59,9 +59,9 @@ Bytes ReadPicture(MemberReader& reader) {
   return std::move(*picture);
 }
 
-}  // namespace
+enum class SearchKind { LargestFace, EveryFace };
 
-std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
+std::variant<SearchRequest, RequestProblem> ParseSearch(std::string_view body, SearchKind kind) {
   const auto parsed = ParseRequestBody(body);
   if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
   MemberReader reader(std::get<Json>(parsed));
@@ -70,9 +70,23 @@ std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view 
   request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
   request.quality = ReadQuality(reader);
   request.maxUsers = static_cast<int>(reader.Integer("max_user_num", 1, 1, kMaxUsersPerReply));
+  if (kind == SearchKind::EveryFace) {
+    request.maxFaces = static_cast<int>(reader.Integer("max_face_num", 1, 1, kMaxFacesPerSearch));
+    request.matchThreshold = static_cast<double>(reader.Integer("match_threshold", kDefaultMatchThreshold, 0, 100));
+  }
   request.picture = ReadPicture(reader);
   if (reader.problem()) return *reader.problem();
   return request;
+}
+
+}  // namespace
+
+std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
+  return ParseSearch(body, SearchKind::LargestFace);
+}
+
+std::variant<SearchRequest, RequestProblem> ParseMultiSearchRequest(std::string_view body) {
+  return ParseSearch(body, SearchKind::EveryFace);
 }
 
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {

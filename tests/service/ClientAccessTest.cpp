@@ -76,6 +76,7 @@ TEST_P(ClientAccessTest, EachEndpointIsOpenToThePairsWhoseRightsNameIt) {
     unsigned right;
   } endpoints[] = {
       {"search", kRightSearch},
+      {"multi-search", kRightSearch},
       {"faceset/user/add", kRightRegister},
       {"faceset/group/add", kRightManage},
       {"faceset/group/delete", kRightManage},
