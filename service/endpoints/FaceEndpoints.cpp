@@ -79,6 +79,22 @@ EndpointReply FaceEndpoints::MultiSearch(std::string_view accessToken, std::stri
   return Success(MultiSearchReply(faces, now));
 }
 
+EndpointReply FaceEndpoints::Match(std::string_view accessToken, std::string_view body) {
+  const std::int64_t now = clock_();
+  if (auto refusal = TokenRefusal(tokens_, accessToken, kRightSearch, now)) return *refusal;
+  auto parsed = ParseMatchRequest(body);
+  if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
+  const auto& request = std::get<MatchRequest>(parsed);
+  const FaceDescription first = recognizer_.Describe(request.first.picture, request.first.quality);
+  if (auto problem = FaceProblem(first.status))
+    return Failure(*problem, "the first picture: " + std::string(DefaultMessageOf(*problem)), now);
+  const FaceDescription second = recognizer_.Describe(request.second.picture, request.second.quality);
+  if (auto problem = FaceProblem(second.status))
+    return Failure(*problem, "the second picture: " + std::string(DefaultMessageOf(*problem)), now);
+  const double score = recognizer_.Score(recognizer_.Distance(first.descriptor, second.descriptor));
+  return Success(MatchReply(score, FaceTokenOf(request.first.picture), FaceTokenOf(request.second.picture), now));
+}
+
 EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_view body) {
   const std::int64_t now = clock_();
   if (auto refusal = TokenRefusal(tokens_, accessToken, kRightRegister, now)) return *refusal;

@@ -56,6 +56,12 @@ std::string MultiSearchReply(const std::vector<FaceMatches>& faces, std::int64_t
   return SuccessReply({{"face_num", faces.size()}, {"face_list", std::move(faceList)}}, now);
 }
 
+std::string MatchReply(double score, std::string_view firstToken, std::string_view secondToken, std::int64_t now) {
+  return SuccessReply({{"score", TwoDecimals(score)},
+                       {"face_list", Json::array({Json{{"face_token", firstToken}}, Json{{"face_token", secondToken}}})}},
+                      now);
+}
+
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now) {
   return SuccessReply(
       {{"face_token", faceToken}, {"location", LocationJson(location)}, {"face_num", faceCount}}, now);

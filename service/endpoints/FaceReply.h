@@ -25,6 +25,7 @@ struct FaceMatches {
   std::vector<UserMatch> users;
 };
 std::string MultiSearchReply(const std::vector<FaceMatches>& faces, std::int64_t now);
+std::string MatchReply(double score, std::string_view firstToken, std::string_view secondToken, std::int64_t now);
 // `faceCount`: how many faces the picture holds; the largest was registered.
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now);
 

@@ -77,6 +77,7 @@ TEST_P(ClientAccessTest, EachEndpointIsOpenToThePairsWhoseRightsNameIt) {
   } endpoints[] = {
       {"search", kRightSearch},
       {"multi-search", kRightSearch},
+      {"match", kRightSearch},
       {"faceset/user/add", kRightRegister},
       {"faceset/group/add", kRightManage},
       {"faceset/group/delete", kRightManage},

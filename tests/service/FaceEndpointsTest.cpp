@@ -55,6 +55,14 @@ class FaceEndpointsTest : public StoreTest {
                                                            {"liveness_control", "NONE"}}));
   }
 
+  Reply Match(const Bytes& first, const Bytes& second) {
+    const auto picture = [](const Bytes& bytes) {
+      return Json{{"image", EncodeBase64(bytes)}, {"image_type", "BASE64"}, {"face_type", "LIVE"},
+                  {"quality_control", "LOW"}, {"liveness_control", "NONE"}};
+    };
+    return client.Post(kMatchPath + token, Json::array({picture(first), picture(second)}).dump());
+  }
+
   // Stores a face with `descriptor` straight into the service's database.
   AddOutcome Plant(const std::string& group, const std::string& user, const Descriptor& descriptor) {
     const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
@@ -414,6 +422,32 @@ TEST_P(FaceEndpointsTest, MultiSearchAnswersTheSearchErrors) {
   ASSERT_EQ(found.errorCode(), 0) << found.body;
   ASSERT_EQ(FaceList(found).size(), 1u);
   EXPECT_EQ(MemberText(FaceList(found)[0].at("user_list")[0], "user_id"), "ann");
+}
+
+TEST_P(FaceEndpointsTest, MatchScoresTwoPicturesOnTheSearchScale) {
+  const Reply same = Match(FacePicture(2), AlteredFacePicture(2, "-flop -modulate 90"));
+  ASSERT_EQ(same.errorCode(), 0) << same.body;
+  EXPECT_GE(same.Find({"result", "score"})->get<double>(), 80);
+  const Json* tokens = same.Find({"result", "face_list"});
+  ASSERT_TRUE(tokens && tokens->size() == 2) << same.body;
+
+  const Reply strangers = Match(FacePicture(2), FacePicture(3));
+  ASSERT_EQ(strangers.errorCode(), 0) << strangers.body;
+  EXPECT_LT(strangers.Find({"result", "score"})->get<double>(), 80);
+
+  // Registered or not, the score is the one a search gives.
+  ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
+  const Reply searched = Search(FacePicture(2), "test");
+  ASSERT_EQ(UserList(searched).size(), 1u) << searched.body;
+  EXPECT_NEAR(strangers.Find({"result", "score"})->get<double>(), Score(UserList(searched)[0]), 0.01);
+  EXPECT_EQ((*tokens)[0].at("face_token").get<std::string>(), searched.resultText("face_token"));
+
+  const Reply noFace = Match(FacePicture(2), MakeGradientJpeg(300, 200));
+  EXPECT_EQ(noFace.errorCode(), 222202);
+  EXPECT_EQ(noFace.Find({"error_msg"})->get<std::string>(), "the second picture: no face found in the picture");
+  const Reply undecodable = Match(Bytes{'n', 'o'}, FacePicture(2));
+  EXPECT_EQ(undecodable.errorCode(), 222203);
+  EXPECT_EQ(undecodable.Find({"error_msg"})->get<std::string>().rfind("the first picture: ", 0), 0u) << undecodable.body;
 }
 
 TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {

@@ -212,6 +212,43 @@ TEST(FaceRequest, MultiSearchReadsItsFaceCountAndThresholdWithinTheirRanges) {
   EXPECT_TRUE(std::holds_alternative<SearchRequest>(ParseSearchRequest(body("max_face_num", "0"))));
 }
 
+TEST(FaceRequest, MatchReadsTwoPicturesAndNamesTheOneAtFault) {
+  const std::string picture = JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"face_type", "IDCARD"}});
+  const auto parsed = ParseMatchRequest("[" + picture + "," +
+                                        JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"quality_control", "HIGH"}}) +
+                                        "]");
+  ASSERT_TRUE(std::holds_alternative<MatchRequest>(parsed));
+  EXPECT_EQ(std::get<MatchRequest>(parsed).first.picture.size(), 8u);
+  EXPECT_EQ(std::get<MatchRequest>(parsed).second.quality, QualityControl::High);
+
+  const struct {
+    std::string name;
+    std::string body;
+    ServiceError expected;
+    std::string messageStart;
+  } cases[] = {
+      {"an object", picture, ServiceError::MissingParameter, "request body is not a JSON array of 2 objects"},
+      {"one picture", "[" + picture + "]", ServiceError::MissingParameter, "request body is not"},
+      {"three pictures", "[" + picture + "," + picture + "," + picture + "]", ServiceError::MissingParameter,
+       "request body is not"},
+      {"a string for a picture", "[" + picture + ",\"x\"]", ServiceError::MissingParameter, "request body is not"},
+      {"second without image", "[" + picture + "," + JsonBody({{"image_type", "BASE64"}}) + "]",
+       ServiceError::MissingParameter, "the second picture: missing required parameter: image"},
+      {"first of an unknown face type",
+       "[" + JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"face_type", "SELFIE"}}) + "," + picture + "]",
+       ServiceError::ParameterFormat, "the first picture: face_type"},
+      {"second not Base64", "[" + picture + "," + JsonBody({{"image", "**"}, {"image_type", "BASE64"}}) + "]",
+       ServiceError::PictureUndecodable, "the second picture: image is not valid Base64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problem = ParseMatchRequest(c.body);
+    ASSERT_TRUE(std::holds_alternative<RequestProblem>(problem));
+    EXPECT_EQ(std::get<RequestProblem>(problem).error, c.expected);
+    EXPECT_EQ(std::get<RequestProblem>(problem).message.substr(0, c.messageStart.size()), c.messageStart);
+  }
+}
+
 TEST(FaceRequest, AcceptsTenGroupsAndLongestIds) {
   const auto parsed = ParseSearchRequest(JsonBody(
       {{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "a,b,c,d,e,f,g,h,i," + std::string(48, 'Z')}}));
