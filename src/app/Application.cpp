@@ -35,6 +35,9 @@ void Application::WireEvents() {
   window_.编辑框4.OnChanged([this] { OnRegistrationInputChanged(); });
   window_.组合框1.OnChanged([this] { OnRegistrationInputChanged(); });
   window_.高级选择夹1.OnPageShown([this](int pageIndex) { OnPageShown(pageIndex); });
+  window_.comparePage.openFirstButton.OnClicked([this] { OnOpenFirstComparePicture(); });
+  window_.comparePage.openSecondButton.OnClicked([this] { OnOpenSecondComparePicture(); });
+  window_.comparePage.compareButton.OnClicked([this] { OnStartCompare(); });
 }
 
 // Each page that lists groups lists them afresh each time it is shown.

@@ -45,6 +45,9 @@ class Application {
   // that no error stays over inputs the user has changed.
   void OnRegistrationInputChanged();
   void OnPageShown(int pageIndex);
+  void OnOpenFirstComparePicture();
+  void OnOpenSecondComparePicture();
+  void OnStartCompare();
 
  private:
   void ReleaseSharedObjects();
@@ -61,6 +64,8 @@ class Application {
   void ResetResultLabels();
   void ShowMatch();
   void ShowElapsedTime();
+  static Text SecondsText(double milliseconds);
+  void ShowCompareOutcome(const Text& reply);
   void ShowError(const ErrorArea& area);
   void ShowMessage(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one window with every control of its definition, each under
 // its definition's name and at its place. Building it needs no display.
+#include "app/ComparePage.h"
 #include "app/ErrorArea.h"
 #include "app/LibraryPage.h"
 #include "platform/ui/Button.h"
@@ -95,6 +96,8 @@ class MainWindow {
 
   // Page 3, "人脸库": the groups, users and faces of the library.
   LibraryPage libraryBrowser;
+  // Page 4, "人脸比对": two pictures, one person?
+  ComparePage comparePage;
 };
 
 // The window's caption before the service check marks it.
