@@ -13,7 +13,8 @@
 # the register button drawn on top, and correcting the user id hides the
 # area. A group photo is registered and the registered face is framed on
 # it. A group added on the 人脸库 page is offered by the search page's
-# group choice. The service restarted on the same port with a fresh data folder: the
+# group choice. On the 人脸比对 page the photo and its mirror image are
+# compared: both shown, a green light and the score. The service restarted on the same port with a fresh data folder: the
 # open window registers again (it fetches a new token by itself). With the
 # service stopped: the caption is marked as failed, the message box appears,
 # tied to no window, and the search page and standard error say that nobody
@@ -295,6 +296,26 @@ xdotool key --clearmodifiers Escape
 # the list's white, where the page's grey would show past four rows.
 [ "$(pixel "$SHOT" 445 220)" = "255,255,255" ] || fail "the search page's group choice has no fifth row"
 [ "$(dark_pixels "$SHOT" 388 213 30 14)" -gt 10 ] || fail "the search page's group choice shows no added group"
+
+# --- The 人脸比对 page: the photo and its mirror image are one person ---
+convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.jpg"
+# shellcheck disable=SC2086
+{
+  click "$WINDOW" $TAB_COMPARE
+  click "$WINDOW" $OPEN_FIRST_COMPARE_PICTURE
+  choose_desktop_file face.jpg
+  click "$WINDOW" $OPEN_SECOND_COMPARE_PICTURE
+  choose_desktop_file face-mirrored.jpg
+  click "$WINDOW" $START_COMPARE
+  SHOT=$ARTEFACTS/14-compared.png
+  wait_until 30 light_settled "$WINDOW" "$SHOT" $COMPARE_LIGHT || fail "the comparison did not end"
+  [ "$(pixel "$SHOT" $COMPARE_LIGHT)" = "0,255,0" ] || fail "comparison light is $(pixel "$SHOT" $COMPARE_LIGHT), not green"
+}
+# Both pictures are shown, and the score in large blue type.
+[ "$(dark_pixels "$SHOT" 12 33 230 176)" -gt 1000 ] || fail "the first picture is not shown"
+[ "$(dark_pixels "$SHOT" 253 33 230 176)" -gt 1000 ] || fail "the second picture is not shown"
+[ "$(convert "$SHOT" -crop 110x38+187+249 +repage -fx 'b>0.8 && r<0.3 && g<0.3' -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 50 ] ||
+  fail "no score shown"
 
 # --- the service restarted on its port with a fresh data folder ---
 # The window's token means nothing to the new service; the window fetches a
