@@ -10,6 +10,7 @@
 #include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
 #include "app/ReplyState.h"
+#include "face/FaceSearchReply.h"
 #include "face/FaceServiceClient.h"
 #include "platform/ui/Dialogs.h"
 
@@ -48,6 +49,8 @@ class Application {
   void OnOpenFirstComparePicture();
   void OnOpenSecondComparePicture();
   void OnStartCompare();
+  void OnOpenMultiFacePicture();
+  void OnStartMultiFaceSearch();
 
  private:
   void ReleaseSharedObjects();
@@ -66,6 +69,7 @@ class Application {
   void ShowElapsedTime();
   static Text SecondsText(double milliseconds);
   void ShowCompareOutcome(const Text& reply);
+  void ShowFoundFaces(const std::vector<FoundFace>& faces);
   void ShowError(const ErrorArea& area);
   void ShowMessage(std::string_view utf8);
 

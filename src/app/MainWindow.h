@@ -4,6 +4,7 @@
 #include "app/ComparePage.h"
 #include "app/ErrorArea.h"
 #include "app/LibraryPage.h"
+#include "app/MultiFacePage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
@@ -96,7 +97,9 @@ class MainWindow {
 
   // Page 3, "人脸库": the groups, users and faces of the library.
   LibraryPage libraryBrowser;
-  // Page 4, "人脸比对": two pictures, one person?
+  // Page 4, "多人识别": who is in the picture?
+  MultiFacePage multiFacePage;
+  // Page 5, "人脸比对": two pictures, one person?
   ComparePage comparePage;
 };
 

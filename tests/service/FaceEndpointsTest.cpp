@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "service/library/FaceLibrary.h"
 #include "base/Base64.h"
 #include "tests/service/ServiceTestSupport.h"
@@ -348,21 +346,6 @@ TEST_P(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPers
   }
 }
 
-// Two sample faces side by side, the right one at `rightPercent` of its size.
-Bytes TwoFaces(int left, int right, int rightPercent) {
-  TemporaryDirectory folder;
-  const auto file = [&](const std::string& name, int person) {
-    const Bytes face = FacePicture(person);
-    const std::string path = folder.path() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(face.data()),
-                                                static_cast<std::streamsize>(face.size()));
-    return path;
-  };
-  return Converted(file("left.jpg", left) + " \\( " + file("right.jpg", right) + " -resize " +
-                       std::to_string(rightPercent) + "% \\) -background gray -gravity center +append",
-                   "jpg");
-}
-
 const Json& FaceList(const Reply& reply) {
   static const Json empty = Json::array();
   const Json* list = reply.Find({"result", "face_list"});
@@ -370,7 +353,7 @@ const Json& FaceList(const Reply& reply) {
 }
 
 TEST_P(FaceEndpointsTest, MultiSearchNamesEveryFaceLargestFirstAndOnlyAtTheThreshold) {
-  const Bytes picture = TwoFaces(0, 3, 70);
+  const Bytes picture = TwoFacesPicture(0, 3, 70);
   ASSERT_FALSE(picture.empty());
   ASSERT_EQ(Add(FacePicture(3), "test", "dave", "戴夫").errorCode(), 0);
 
