@@ -165,7 +165,7 @@ import -window "$WINDOW" "$SHOT"
 [ "$(red_pixels "$SHOT" 133 299 100 20)" -le 20 ] || fail "the error area still shows after the user id changed"
 
 # A group photo: the registered face is framed on the picture beside the result.
-convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/group.jpg"
+convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/everyone.jpg"
 SHOT=$ARTEFACTS/4c-group-photo-registered.png
 register_on_page_2 group.jpg group_1 "$SHOT"
 # shellcheck disable=SC2086
@@ -299,18 +299,21 @@ xdotool key --clearmodifiers Escape
 [ "$(dark_pixels "$SHOT" 388 213 30 14)" -gt 10 ] || fail "the search page's group choice shows no added group"
 
 # --- The 多人识别 page: every face of the whole sample photo framed ---
-convert "$FACE_PHOTO" -resize 1280x -quality 90 "$HOME/Desktop/group.jpg"
+convert "$FACE_PHOTO" -resize 1280x -quality 90 "$HOME/Desktop/everyone.jpg"
 # shellcheck disable=SC2086
 {
+  click "$WINDOW" $TAB_LIBRARY
+  register_on_page_2 face.jpg user_3 "$SESSION_WORK/registered-for-every-face.png"
   click "$WINDOW" $TAB_MULTI_FACE
   click "$WINDOW" $OPEN_MULTI_FACE_PICTURE
-  choose_desktop_file group.jpg
+  choose_desktop_file everyone.jpg
   click "$WINDOW" $START_MULTI_FACE
-  SHOT=$ARTEFACTS/14-every-face.png
+  SHOT=$ARTEFACTS/13c-every-face.png
   wait_until 60 light_settled "$WINDOW" "$SHOT" $MULTI_FACE_LIGHT || fail "the search of every face did not end"
   [ "$(pixel "$SHOT" $MULTI_FACE_LIGHT)" = "0,255,0" ] || fail "every-face light is $(pixel "$SHOT" $MULTI_FACE_LIGHT), not green"
 }
-# Frames in pure red (未知) or green (a user) on the picture, and a list row.
+# Frames in pure red (未知) and green (the face registered) on the picture,
+# and a list row.
 FRAMED=$(convert "$SHOT" -crop 318x238+10+32 +repage \
   -fx '(r>0.9 && g<0.1 && b<0.1) || (g>0.9 && r<0.1 && b<0.1)' -format '%[fx:int(mean*w*h+0.5)]' info:)
 [ "$FRAMED" -gt 100 ] || fail "no face framed ($FRAMED pixels)"
@@ -326,7 +329,7 @@ convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.
   click "$WINDOW" $OPEN_SECOND_COMPARE_PICTURE
   choose_desktop_file face-mirrored.jpg
   click "$WINDOW" $START_COMPARE
-  SHOT=$ARTEFACTS/15-compared.png
+  SHOT=$ARTEFACTS/13d-compared.png
   wait_until 30 light_settled "$WINDOW" "$SHOT" $COMPARE_LIGHT || fail "the comparison did not end"
   [ "$(pixel "$SHOT" $COMPARE_LIGHT)" = "0,255,0" ] || fail "comparison light is $(pixel "$SHOT" $COMPARE_LIGHT), not green"
 }
