@@ -165,7 +165,7 @@ import -window "$WINDOW" "$SHOT"
 [ "$(red_pixels "$SHOT" 133 299 100 20)" -le 20 ] || fail "the error area still shows after the user id changed"
 
 # A group photo: the registered face is framed on the picture beside the result.
-convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/everyone.jpg"
+convert "$FACE_PHOTO" -resize 640x480 -quality 90 "$HOME/Desktop/group.jpg"
 SHOT=$ARTEFACTS/4c-group-photo-registered.png
 register_on_page_2 group.jpg group_1 "$SHOT"
 # shellcheck disable=SC2086
