@@ -28,12 +28,15 @@ ui::PictureMark MarkOf(const FoundFace& face) {
   return {area, ui::kGreen, user->userId + " " + NumberToText(user->score)};
 }
 
+// A list row is one line: the information's line breaks become spaces.
+Text OneLine(const Text& text) { return Replace(Replace(Replace(text, "\r\n", " "), "\n", " "), "\r", " "); }
+
 // "1. user_1（前台 张三）93.41", or "2. 未知".
 Text RowOf(const FoundFace& face, std::size_t index) {
   const Text number = NumberToText(static_cast<std::int64_t>(index + 1)) + ". ";
   const MatchedUser* user = NamedUser(face);
   if (!user) return number + FromUtf8("未知");
-  const Text info = user->userInfo.empty() ? Text() : FromUtf8("（") + user->userInfo + FromUtf8("）");
+  const Text info = user->userInfo.empty() ? Text() : FromUtf8("（") + OneLine(user->userInfo) + FromUtf8("）");
   return number + user->userId + info + " " + NumberToText(user->score);
 }
 

@@ -22,7 +22,7 @@ class MultiFacePageTest : public LocalServiceAppFixture {
 };
 
 TEST_F(MultiFacePageTest, EveryFaceIsFramedAndOnlyTheRegisteredOneNamed) {
-  Register(FacePicture(3), "dave", 0, Chinese("前台"));
+  Register(FacePicture(3), "dave", 0, Chinese("前台\r\n张三"));
   const Bytes picture = test::TwoFacesPicture(0, 3, 70);
   ASSERT_FALSE(picture.empty());
   SearchEveryFace(picture);
@@ -40,7 +40,7 @@ TEST_F(MultiFacePageTest, EveryFaceIsFramedAndOnlyTheRegisteredOneNamed) {
   EXPECT_LT(marks[0].area.x, marks[1].area.x);
   ASSERT_EQ(page.faceList.items().size(), 2u);
   EXPECT_EQ(page.faceList.items()[0], Chinese("1. 未知"));
-  const Text named = Chinese("2. dave（前台） ");
+  const Text named = Chinese("2. dave（前台 张三） ");  // one line
   EXPECT_EQ(page.faceList.items()[1].substr(0, named.size()), named) << page.faceList.items()[1];
   EXPECT_EQ(page.faceCountLabel.text(), Chinese("人脸2张，认出1张"));
   EXPECT_TRUE(page.elapsedLabel.text().ends_with(Chinese("秒")));
