@@ -1,6 +1,7 @@
 #include "service/endpoints/FaceEndpoints.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <variant>
 
@@ -85,10 +86,14 @@ EndpointReply FaceEndpoints::Match(std::string_view accessToken, std::string_vie
   auto parsed = ParseMatchRequest(body);
   if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
   const auto& request = std::get<MatchRequest>(parsed);
-  const FaceDescription first = recognizer_.Describe(request.first.picture, request.first.quality);
+  // The two pictures side by side: parts of describing one leave cores idle.
+  auto describingFirst = std::async(std::launch::async, [&] {
+    return recognizer_.Describe(request.first.picture, request.first.quality);
+  });
+  const FaceDescription second = recognizer_.Describe(request.second.picture, request.second.quality);
+  const FaceDescription first = describingFirst.get();
   if (auto problem = FaceProblem(first.status))
     return Failure(*problem, "the first picture: " + std::string(DefaultMessageOf(*problem)), now);
-  const FaceDescription second = recognizer_.Describe(request.second.picture, request.second.quality);
   if (auto problem = FaceProblem(second.status))
     return Failure(*problem, "the second picture: " + std::string(DefaultMessageOf(*problem)), now);
   const double score = recognizer_.Score(recognizer_.Distance(first.descriptor, second.descriptor));
