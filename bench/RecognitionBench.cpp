@@ -58,6 +58,21 @@ void BM_DescribePhoto(benchmark::State& state) {
 }
 BENCHMARK(BM_DescribePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every face of a picture, at most range(1) of them: the sample photo of
+// three people (range(0) 0) or ten sample faces in two rows (1).
+void BM_DescribeEveryFace(benchmark::State& state) {
+  const NeuralFaceRecognizer recognizer(kModelDir);
+  const Bytes photo = state.range(0) == 0 ? ReadSample("sample1.jpg") : test::TenFacesPicture();
+  if (!recognizer.Loaded() || photo.empty()) return state.SkipWithError("no weights or pictures");
+  const int maxFaces = static_cast<int>(state.range(1));
+  std::size_t described = 0;
+  for (auto _ : state) described = recognizer.DescribeFaces(photo, QualityControl::Low, maxFaces).faces.size();
+  state.counters["faces"] = static_cast<double>(described);
+}
+BENCHMARK(BM_DescribeEveryFace)
+    ->Args({0, 1})->Args({0, 10})->Args({1, 1})->Args({1, 10})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What the decoding entry point adds to libjpeg for a 1920-pixel photo: the
 // format is sniffed, the EXIF orientation read, and a sideways photo turned.
 void BM_DecodeJpegOnly(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #pragma once
-// Face search and user registration: token check, request body, recognition,
-// face library, reply.
+// Face search (the largest face, or every face of a picture), comparing two
+// pictures' faces, and user registration: token check, request body,
+// recognition, face library, reply.
 #include <string_view>
 
 #include "service/library/Clock.h"
@@ -19,6 +20,8 @@ class FaceEndpoints {
       : tokens_(tokens), library_(library), index_(index), recognizer_(recognizer), clock_(std::move(clock)) {}
 
   EndpointReply Search(std::string_view accessToken, std::string_view body);
+  EndpointReply MultiSearch(std::string_view accessToken, std::string_view body);
+  EndpointReply Match(std::string_view accessToken, std::string_view body);
   EndpointReply AddUser(std::string_view accessToken, std::string_view body);
 
  private:

@@ -17,6 +17,15 @@ namespace vantorel::service {
 std::string SuccessReply(Json result, std::int64_t now);
 std::string ErrorReply(ServiceError error, std::string_view message, std::int64_t now);
 std::string SearchReply(std::string_view faceToken, const std::vector<UserMatch>& users, std::int64_t now);
+
+// A face of a multi-search and the users it matched, best first.
+struct FaceMatches {
+  std::string faceToken;
+  FaceLocation location;
+  std::vector<UserMatch> users;
+};
+std::string MultiSearchReply(const std::vector<FaceMatches>& faces, std::int64_t now);
+std::string MatchReply(double score, std::string_view firstToken, std::string_view secondToken, std::int64_t now);
 // `faceCount`: how many faces the picture holds; the largest was registered.
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now);
 

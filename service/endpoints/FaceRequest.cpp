@@ -59,9 +59,27 @@ Bytes ReadPicture(MemberReader& reader) {
   return std::move(*picture);
 }
 
-}  // namespace
+void CheckFaceType(MemberReader& reader) {
+  const auto type = reader.Optional("face_type");
+  if (type && *type != "LIVE" && *type != "IDCARD" && *type != "WATERMARK" && *type != "CERT")
+    reader.Fail(ServiceError::ParameterFormat, "face_type must be LIVE, IDCARD, WATERMARK or CERT");
+}
 
-std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
+std::variant<MatchPicture, RequestProblem> ReadMatchPicture(const Json& item, std::string_view which) {
+  MemberReader reader(item);
+  reader.RequireAll({"image", "image_type"});
+  CheckFaceType(reader);
+  MatchPicture picture;
+  picture.quality = ReadQuality(reader);
+  picture.picture = ReadPicture(reader);
+  if (const auto& problem = reader.problem())
+    return RequestProblem{problem->error, "the " + std::string(which) + " picture: " + problem->message};
+  return picture;
+}
+
+enum class SearchKind { LargestFace, EveryFace };
+
+std::variant<SearchRequest, RequestProblem> ParseSearch(std::string_view body, SearchKind kind) {
   const auto parsed = ParseRequestBody(body);
   if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
   MemberReader reader(std::get<Json>(parsed));
@@ -70,9 +88,23 @@ std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view 
   request.groups = SplitGroupList(reader, reader.Required("group_id_list"));
   request.quality = ReadQuality(reader);
   request.maxUsers = static_cast<int>(reader.Integer("max_user_num", 1, 1, kMaxUsersPerReply));
+  if (kind == SearchKind::EveryFace) {
+    request.maxFaces = static_cast<int>(reader.Integer("max_face_num", 1, 1, kMaxFacesPerSearch));
+    request.matchThreshold = static_cast<double>(reader.Integer("match_threshold", kDefaultMatchThreshold, 0, 100));
+  }
   request.picture = ReadPicture(reader);
   if (reader.problem()) return *reader.problem();
   return request;
+}
+
+}  // namespace
+
+std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body) {
+  return ParseSearch(body, SearchKind::LargestFace);
+}
+
+std::variant<SearchRequest, RequestProblem> ParseMultiSearchRequest(std::string_view body) {
+  return ParseSearch(body, SearchKind::EveryFace);
 }
 
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body) {
@@ -88,6 +120,17 @@ std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_vie
   request.picture = ReadPicture(reader);
   if (reader.problem()) return *reader.problem();
   return request;
+}
+
+std::variant<MatchRequest, RequestProblem> ParseMatchRequest(std::string_view body) {
+  const auto parsed = ParseRequestObjects(body, 2);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  const Json& items = std::get<Json>(parsed);
+  auto first = ReadMatchPicture(items[0], "first");
+  if (auto* problem = std::get_if<RequestProblem>(&first)) return std::move(*problem);
+  auto second = ReadMatchPicture(items[1], "second");
+  if (auto* problem = std::get_if<RequestProblem>(&second)) return std::move(*problem);
+  return MatchRequest{std::move(std::get<MatchPicture>(first)), std::move(std::get<MatchPicture>(second))};
 }
 
 }  // namespace vantorel::service

@@ -1,6 +1,6 @@
 #pragma once
-// Reads the JSON bodies of the search and user-add requests into checked
-// values, or says which error code the request earns.
+// Reads the JSON bodies of the search, multi-search, match and user-add
+// requests into checked values, or says which error code the request earns.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +16,16 @@ namespace vantorel::service {
 
 inline constexpr std::size_t kMaxGroupsPerSearch = 10;
 inline constexpr int kMaxUsersPerReply = 20;
+inline constexpr int kMaxFacesPerSearch = 10;
+inline constexpr int kDefaultMatchThreshold = 80;
 
 struct SearchRequest {
   Bytes picture;
   std::vector<std::string> groups;  // without repeats, in the order given
   QualityControl quality = QualityControl::None;
   int maxUsers = 1;
+  int maxFaces = 1;                                // a multi-search's max_face_num
+  double matchThreshold = kDefaultMatchThreshold;  // a multi-search's least score named
 };
 
 struct AddUserRequest {
@@ -32,7 +36,22 @@ struct AddUserRequest {
   QualityControl quality = QualityControl::None;
 };
 
+// One of the two pictures a match compares. Its face_type (LIVE, IDCARD,
+// WATERMARK or CERT) is checked, and changes nothing.
+struct MatchPicture {
+  Bytes picture;
+  QualityControl quality = QualityControl::None;
+};
+
+struct MatchRequest {
+  MatchPicture first;
+  MatchPicture second;
+};
+
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body);
+std::variant<SearchRequest, RequestProblem> ParseMultiSearchRequest(std::string_view body);
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body);
+// A problem's message names the picture it is about: "the second picture: ...".
+std::variant<MatchRequest, RequestProblem> ParseMatchRequest(std::string_view body);
 
 }  // namespace vantorel::service

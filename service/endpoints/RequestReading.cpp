@@ -13,15 +13,33 @@ namespace {
 const RequestProblem kNotAnObject{ServiceError::MissingParameter, "request body is not a JSON object"};
 const RequestProblem kNotUtf8{ServiceError::ParameterFormat, "request body text is not UTF-8"};
 
+// Bytes that are no text at all are a body of the wrong shape.
+std::variant<Json, RequestProblem> ParseBodyText(std::string_view body, const RequestProblem& wrongShape) {
+  auto utf8 = BodyToUtf8(body);
+  if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : wrongShape;
+  auto root = ParseJson(*utf8);
+  if (!root) return wrongShape;
+  return std::move(*root);
+}
+
 }  // namespace
 
 std::variant<Json, RequestProblem> ParseRequestBody(std::string_view body) {
-  auto utf8 = BodyToUtf8(body);
-  // Bytes that are no text at all stay a body that is no JSON object.
-  if (!utf8) return HasUtf8MultiByteSequence(body) ? kNotUtf8 : kNotAnObject;
-  auto root = ParseJson(*utf8);
-  if (!root || !root->is_object()) return kNotAnObject;
-  return std::move(*root);
+  auto root = ParseBodyText(body, kNotAnObject);
+  if (const auto* json = std::get_if<Json>(&root); json && !json->is_object()) return kNotAnObject;
+  return root;
+}
+
+std::variant<Json, RequestProblem> ParseRequestObjects(std::string_view body, std::size_t count) {
+  const RequestProblem notObjects{ServiceError::MissingParameter,
+                                  "request body is not a JSON array of " + std::to_string(count) + " objects"};
+  auto root = ParseBodyText(body, notObjects);
+  if (const auto* json = std::get_if<Json>(&root)) {
+    const bool objects = json->is_array() && json->size() == count &&
+                         std::all_of(json->begin(), json->end(), [](const Json& item) { return item.is_object(); });
+    if (!objects) return notObjects;
+  }
+  return root;
 }
 
 bool IsValidId(std::string_view id) {

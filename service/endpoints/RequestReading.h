@@ -20,6 +20,8 @@ struct RequestProblem {
 // The body's JSON object, or why there is none: a body that is no JSON
 // object, or text that mixes UTF-8 with bytes that are not.
 std::variant<Json, RequestProblem> ParseRequestBody(std::string_view body);
+// The same for a body that is a JSON array of `count` objects.
+std::variant<Json, RequestProblem> ParseRequestObjects(std::string_view body, std::size_t count);
 
 inline constexpr std::size_t kMaxIdLength = 48;
 inline constexpr std::size_t kMaxUserInfoBytes = 256;

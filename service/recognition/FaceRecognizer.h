@@ -1,6 +1,6 @@
 #pragma once
-// What the face service needs from face recognition: a picture in, the
-// largest face's descriptor and place out, and a score for two descriptors.
+// What the face service needs from face recognition: a picture in, its
+// faces' descriptors and places out, and a score for two descriptors.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +33,21 @@ struct FaceDescription {
   int faceCount = 0;      // faces found in the picture, the described (largest) one among them
 };
 
+// The largest faces of a picture, largest first.
+struct FacesDescription {
+  FaceStatus status = FaceStatus::Undecodable;  // Found when `faces` holds one or more
+  std::vector<FaceDescription> faces;           // each Found; a face too blurred is left out
+  int faceCount = 0;                            // faces found in the picture
+};
+
 class FaceRecognizer {
  public:
   virtual ~FaceRecognizer() = default;
-  // Safe to call from several threads at once.
-  virtual FaceDescription Describe(const Bytes& picture, QualityControl quality) const = 0;
+  // The `maxFaces` largest faces of the picture; TooBlurred when each of
+  // them is. Safe to call from several threads at once.
+  virtual FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const = 0;
+  // The largest face alone.
+  FaceDescription Describe(const Bytes& picture, QualityControl quality) const;
   virtual double Distance(const Descriptor& a, const Descriptor& b) const = 0;
   // How many numbers a descriptor holds.
   virtual std::size_t DescriptorSize() const = 0;
@@ -46,6 +56,9 @@ class FaceRecognizer {
   // Two descriptors closer than this are the same face registered again.
   virtual double SameFaceDistance() const = 0;
 };
+
+// The largest face of `faces`, or their status with no face.
+FaceDescription LargestOf(FacesDescription faces);
 
 // The recognizer the service runs with; `modelDir` holds its weights.
 std::unique_ptr<FaceRecognizer> CreateFaceRecognizer(const std::string& modelDir);

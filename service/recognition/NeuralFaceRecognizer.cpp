@@ -25,15 +25,16 @@ double MinSharpness(QualityControl quality) {
   return 0;
 }
 
-FaceDescription NoDescription(FaceStatus status) {
-  FaceDescription description;
+FacesDescription NoFaces(FaceStatus status) {
+  FacesDescription description;
   description.status = status;
   return description;
 }
 
-const FaceBox& LargestFace(const std::vector<FaceBox>& faces) {
-  return *std::max_element(faces.begin(), faces.end(), [](const FaceBox& a, const FaceBox& b) {
-    return a.width * a.height < b.width * b.height;
+// Largest first; faces of one size in the detector's order, best first.
+void SortLargestFirst(std::vector<FaceBox>& faces) {
+  std::stable_sort(faces.begin(), faces.end(), [](const FaceBox& a, const FaceBox& b) {
+    return a.width * a.height > b.width * b.height;
   });
 }
 
@@ -52,12 +53,12 @@ Square UprightSquare(const Landmarks& landmarks, double side) {
   return {centre.x, centre.y, side, std::atan2(rightEye.y - leftEye.y, rightEye.x - leftEye.x)};
 }
 
-FaceLocation ClippedLocation(const FaceBox& box, const RgbImage& picture, double rotation) {
+FaceLocation ClippedLocation(const FaceBox& box, const RgbImage& picture, int rotation) {
   const double left = std::clamp(box.left, 0.0, static_cast<double>(picture.width));
   const double top = std::clamp(box.top, 0.0, static_cast<double>(picture.height));
   const double right = std::clamp(box.left + box.width, left, static_cast<double>(picture.width));
   const double bottom = std::clamp(box.top + box.height, top, static_cast<double>(picture.height));
-  return {left, top, right - left, bottom - top, static_cast<int>(std::lround(rotation))};
+  return {left, top, right - left, bottom - top, rotation};
 }
 
 }  // namespace
@@ -70,40 +71,58 @@ NeuralFaceRecognizer::NeuralFaceRecognizer(const std::string& modelDir) {
     nets_ = Nets{std::move(*detector), std::move(*landmarks), std::move(*descriptor)};
 }
 
-FaceDescription NeuralFaceRecognizer::Describe(const Bytes& picture, QualityControl quality) const {
+FacesDescription NeuralFaceRecognizer::DescribeFaces(const Bytes& picture, QualityControl quality,
+                                                     int maxFaces) const {
   const auto decoded = DecodePicture(picture);
-  if (!decoded) return NoDescription(FaceStatus::Undecodable);
-  return DescribeImage(*decoded, quality);
+  if (!decoded) return NoFaces(FaceStatus::Undecodable);
+  return DescribeImageFaces(*decoded, quality, maxFaces);
 }
 
 FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, QualityControl quality) const {
-  if (!nets_) return NoDescription(FaceStatus::NoFace);
-  const std::vector<FaceBox> faces = nets_->detector.Detect(picture);
-  if (faces.empty()) return DescribeWithBorder(picture, quality);
-  FaceDescription description = DescribeFace(picture, LargestFace(faces), quality);
-  description.faceCount = static_cast<int>(faces.size());
-  return description;
+  return LargestOf(DescribeImageFaces(picture, quality, 1));
+}
+
+FacesDescription NeuralFaceRecognizer::DescribeImageFaces(const RgbImage& picture, QualityControl quality,
+                                                          int maxFaces) const {
+  if (!nets_) return NoFaces(FaceStatus::NoFace);
+  std::vector<FaceBox> faces = nets_->detector.Detect(picture);
+  if (faces.empty()) return DescribeWithBorder(picture, quality, maxFaces);
+  return DescribeLargest(picture, std::move(faces), picture, Framing{}, quality, maxFaces);
 }
 
 // A face that fills the picture, its chin or forehead cut by the edge, is
 // often missed: the detector was trained on faces with room around them.
 // Look again with the edges continued outwards. Large pictures are looked at
 // reduced, so the copy stays small: a face that fills them is large still.
-FaceDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture, QualityControl quality) const {
+FacesDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture, QualityControl quality,
+                                                          int maxFaces) const {
   const int factor = (std::max(picture.width, picture.height) + kRetryLongestSide - 1) / kRetryLongestSide;
   const std::optional<RgbImage> reduced =
       factor > 1 ? std::optional(ShrinkByBlocks(picture, factor)) : std::nullopt;
   const RgbImage& base = reduced ? *reduced : picture;
   const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
   const RgbImage framed = WithBorder(base, border);
-  const std::vector<FaceBox> faces = nets_->detector.Detect(framed);
-  if (faces.empty()) return NoDescription(FaceStatus::NoFace);
-  FaceBox face = LargestFace(faces);
-  FaceDescription description = DescribeFace(framed, face, quality);
-  face = {(face.left - border) * factor, (face.top - border) * factor, face.width * factor, face.height * factor,
-          face.score};
-  description.location = ClippedLocation(face, picture, description.location.rotation);
+  std::vector<FaceBox> faces = nets_->detector.Detect(framed);
+  if (faces.empty()) return NoFaces(FaceStatus::NoFace);
+  return DescribeLargest(framed, std::move(faces), picture, Framing{border, factor}, quality, maxFaces);
+}
+
+FacesDescription NeuralFaceRecognizer::DescribeLargest(const RgbImage& looked, std::vector<FaceBox> faces,
+                                                       const RgbImage& picture, Framing framing,
+                                                       QualityControl quality, int maxFaces) const {
+  SortLargestFirst(faces);
+  FacesDescription description = NoFaces(FaceStatus::TooBlurred);
   description.faceCount = static_cast<int>(faces.size());
+  for (std::size_t i = 0; i < faces.size() && i < static_cast<std::size_t>(maxFaces); ++i) {
+    FaceDescription face = DescribeFace(looked, faces[i], quality);
+    if (face.status != FaceStatus::Found) continue;
+    const FaceBox& box = faces[i];
+    const FaceBox inPicture{(box.left - framing.border) * framing.factor, (box.top - framing.border) * framing.factor,
+                            box.width * framing.factor, box.height * framing.factor, box.score};
+    face.location = ClippedLocation(inPicture, picture, face.location.rotation);
+    description.faces.push_back(std::move(face));
+  }
+  if (!description.faces.empty()) description.status = FaceStatus::Found;
   return description;
 }
 
@@ -118,9 +137,13 @@ FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, cons
       picture, Square{face.left + face.width / 2, face.top + face.height / 2, side, 0});
   const Landmarks landmarks = nets_->landmarks.Locate(picture, UprightSquare(rough, side));
   const AlignedFace aligned = AlignFace(picture, landmarks);
-  if (FaceSharpness(aligned.chip) < MinSharpness(quality)) return NoDescription(FaceStatus::TooBlurred);
-  return {FaceStatus::Found, nets_->descriptor.Describe(aligned.chip),
-          ClippedLocation(face, picture, aligned.rotationDegrees), aligned.chip};
+  FaceDescription description;
+  description.status = FaceSharpness(aligned.chip) < MinSharpness(quality) ? FaceStatus::TooBlurred : FaceStatus::Found;
+  if (description.status != FaceStatus::Found) return description;
+  description.descriptor = nets_->descriptor.Describe(aligned.chip);
+  description.location.rotation = static_cast<int>(std::lround(aligned.rotationDegrees));
+  description.face = aligned.chip;
+  return description;
 }
 
 double NeuralFaceRecognizer::Distance(const Descriptor& a, const Descriptor& b) const {

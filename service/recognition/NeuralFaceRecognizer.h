@@ -1,9 +1,10 @@
 #pragma once
-// Face recognition with neural nets: the largest face of a picture is found,
-// its 68 landmarks located, the face cut out upright, and described by 128
-// numbers; faces of the same person lie close together.
+// Face recognition with neural nets: the faces of a picture are found, the
+// 68 landmarks of each located, the face cut out upright, and described by
+// 128 numbers; faces of the same person lie close together.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DescriptorNet.h"
 #include "FaceDetector.h"
@@ -21,7 +22,9 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   // gives NoFace.
   bool Loaded() const { return nets_.has_value(); }
 
-  FaceDescription Describe(const Bytes& picture, QualityControl quality) const override;
+  FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const override;
+  FacesDescription DescribeImageFaces(const RgbImage& picture, QualityControl quality, int maxFaces) const;
+  // The largest face of `picture`.
   FaceDescription DescribeImage(const RgbImage& picture, QualityControl quality) const;
   double Distance(const Descriptor& a, const Descriptor& b) const override;
   std::size_t DescriptorSize() const override { return DescriptorNet::kDescriptorSize; }
@@ -35,9 +38,19 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   // Pictures longer than this are reduced before that second look.
   static constexpr int kRetryLongestSide = 1024;
 
-  FaceDescription DescribeWithBorder(const RgbImage& picture, QualityControl quality) const;
+  // How the picture the detector looked at lies in the picture given: that
+  // reduced `factor` times, with a border of `border` pixels added.
+  struct Framing {
+    int border = 0;
+    int factor = 1;
+  };
 
-  // The descriptor of `face`, found in `picture`.
+  FacesDescription DescribeWithBorder(const RgbImage& picture, QualityControl quality, int maxFaces) const;
+  // The `maxFaces` largest of `faces`, found in `looked`, which is `picture`
+  // as `framing` says.
+  FacesDescription DescribeLargest(const RgbImage& looked, std::vector<FaceBox> faces, const RgbImage& picture,
+                                   Framing framing, QualityControl quality, int maxFaces) const;
+  // The descriptor of `face`, found in `picture`; its location is the box's.
   FaceDescription DescribeFace(const RgbImage& picture, const FaceBox& face, QualityControl quality) const;
 
   struct Nets {

@@ -35,13 +35,19 @@ void Application::WireEvents() {
   window_.编辑框4.OnChanged([this] { OnRegistrationInputChanged(); });
   window_.组合框1.OnChanged([this] { OnRegistrationInputChanged(); });
   window_.高级选择夹1.OnPageShown([this](int pageIndex) { OnPageShown(pageIndex); });
+  window_.comparePage.openFirstButton.OnClicked([this] { OnOpenFirstComparePicture(); });
+  window_.comparePage.openSecondButton.OnClicked([this] { OnOpenSecondComparePicture(); });
+  window_.comparePage.compareButton.OnClicked([this] { OnStartCompare(); });
+  window_.multiFacePage.openButton.OnClicked([this] { OnOpenMultiFacePicture(); });
+  window_.multiFacePage.searchButton.OnClicked([this] { OnStartMultiFaceSearch(); });
 }
 
 // Each page that lists groups lists them afresh each time it is shown.
 void Application::OnPageShown(int pageIndex) {
   const Fl_Widget* page = window_.高级选择夹1.child(pageIndex);
   if (page == &window_.libraryBrowser.page) libraryFlows_->OnPageShown();
-  if (page == &window_.searchPage || page == &window_.libraryPage) RefreshGroupChoices();
+  if (page == &window_.searchPage || page == &window_.libraryPage || page == &window_.multiFacePage.page)
+    RefreshGroupChoices();
 }
 
 void Application::Run() {

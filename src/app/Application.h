@@ -10,6 +10,7 @@
 #include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
 #include "app/ReplyState.h"
+#include "face/FaceSearchReply.h"
 #include "face/FaceServiceClient.h"
 #include "platform/ui/Dialogs.h"
 
@@ -45,6 +46,11 @@ class Application {
   // that no error stays over inputs the user has changed.
   void OnRegistrationInputChanged();
   void OnPageShown(int pageIndex);
+  void OnOpenFirstComparePicture();
+  void OnOpenSecondComparePicture();
+  void OnStartCompare();
+  void OnOpenMultiFacePicture();
+  void OnStartMultiFaceSearch();
 
  private:
   void ReleaseSharedObjects();
@@ -61,6 +67,9 @@ class Application {
   void ResetResultLabels();
   void ShowMatch();
   void ShowElapsedTime();
+  static Text SecondsText(double milliseconds);
+  void ShowCompareOutcome(const Text& reply);
+  void ShowFoundFaces(const std::vector<FoundFace>& faces);
   void ShowError(const ErrorArea& area);
   void ShowMessage(std::string_view utf8);
 

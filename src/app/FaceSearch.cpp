@@ -73,8 +73,10 @@ void Application::ResetResultLabels() {
 void Application::ShowElapsedTime() {
   const std::uint32_t elapsed = shell::TickCount() - static_cast<std::uint32_t>(requestStartTicks_);
   requestStartTicks_ = TruncateToInteger(static_cast<double>(elapsed));
-  window_.透明标签75.SetText(NumberToText(requestStartTicks_ / 1000.0) + FromUtf8("秒"));
+  window_.透明标签75.SetText(SecondsText(requestStartTicks_));
 }
+
+Text Application::SecondsText(double milliseconds) { return NumberToText(milliseconds / 1000.0) + FromUtf8("秒"); }
 
 void Application::ShowError(const ErrorArea& area) {
   const ReplyState& reply = *replyState_;

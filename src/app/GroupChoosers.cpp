@@ -1,5 +1,5 @@
-// The group choices of the search and registration pages, in step with the
-// library's groups.
+// The group choices of the search, registration and 多人识别 pages, in step
+// with the library's groups.
 #include "app/Application.h"
 #include "face/FaceLibraryClient.h"
 
@@ -13,10 +13,11 @@ void Application::RefreshGroupChoices() {
   const auto listed = FaceLibraryClient(*faceClient_).ListGroups(0, FaceLibraryClient::kMaximumPageLength);
   GroupChoices groups(listed.succeeded() ? listed.value : std::vector<Text>{});
 
-  ui::ComboBox& search = window_.组合框2;
-  const int searched = search.selectedIndex();
-  const int searchedIndex = searched <= 0 ? 0 : groups.IndexOf(groupChoices_.GroupIdAt(searched - 1)) + 1;
-  search.SetItems(groups.SearchChoices(), searchedIndex);
+  for (ui::ComboBox* search : {&window_.组合框2, &window_.multiFacePage.groupChoice}) {
+    const int searched = search->selectedIndex();
+    const int searchedIndex = searched <= 0 ? 0 : groups.IndexOf(groupChoices_.GroupIdAt(searched - 1)) + 1;
+    search->SetItems(groups.SearchChoices(), searchedIndex);
+  }
 
   ui::ComboBox& registration = window_.组合框1;
   registration.SetItems(groups.RegistrationChoices(),

@@ -36,4 +36,41 @@ Text SearchGroupLists(FaceServiceClient& client, const Bytes& picture, const std
   return first.value_or(Text{});
 }
 
+namespace {
+
+// Adds the users `faces` found to those of `best`, keeping each face's best one.
+void KeepBestUsers(std::vector<FoundFace>& best, std::vector<FoundFace> faces) {
+  if (best.empty()) {
+    best = std::move(faces);
+    return;
+  }
+  for (std::size_t i = 0; i < best.size() && i < faces.size(); ++i) {
+    if (faces[i].users.empty()) continue;
+    if (best[i].users.empty() || faces[i].users.front().score > best[i].users.front().score)
+      best[i].users = std::move(faces[i].users);
+  }
+}
+
+}  // namespace
+
+// Every user is asked for (threshold 0), so that every face comes back with
+// its place even when no one of the groups is close: the caller judges the
+// scores.
+FacesSearch MultiSearchGroupLists(FaceServiceClient& client, const Bytes& picture,
+                                  const std::vector<Text>& groupLists, int maxFaces) {
+  FacesSearch search;
+  for (const Text& groupList : groupLists) {
+    Text reply = client.MultiSearch(picture, groupList, maxFaces, 0);
+    JsonDocument document;
+    document.Parse(reply);
+    if (ReadStatus(document).succeeded()) {
+      search.succeeded = true;
+      KeepBestUsers(search.faces, ReadFoundFaces(document));
+    } else if (search.reply.empty()) {
+      search.reply = std::move(reply);
+    }
+  }
+  return search;
+}
+
 }  // namespace vantorel

@@ -114,7 +114,9 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       错误描述框5(registrationErrorArea.description),
       错误信息框5(registrationErrorArea.message),
 
-      libraryBrowser(高级选择夹1) {
+      libraryBrowser(高级选择夹1),
+      multiFacePage(高级选择夹1),
+      comparePage(高级选择夹1) {
   // The registration error area lies over the register button; the button
   // stays on top so that a failed registration can be sent again.
   libraryPage.Raise(注册人脸);

@@ -1,8 +1,10 @@
 #pragma once
 // The program's one window with every control of its definition, each under
 // its definition's name and at its place. Building it needs no display.
+#include "app/ComparePage.h"
 #include "app/ErrorArea.h"
 #include "app/LibraryPage.h"
+#include "app/MultiFacePage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialogs.h"
@@ -95,6 +97,10 @@ class MainWindow {
 
   // Page 3, "人脸库": the groups, users and faces of the library.
   LibraryPage libraryBrowser;
+  // Page 4, "多人识别": who is in the picture?
+  MultiFacePage multiFacePage;
+  // Page 5, "人脸比对": two pictures, one person?
+  ComparePage comparePage;
 };
 
 // The window's caption before the service check marks it.

@@ -5,6 +5,7 @@
 #include "base/TextOps.h"
 #include "base/Base64.h"
 #include "face/FaceServiceConfig.h"
+#include "face/JsonObjectWriter.h"
 #include "face/RequestTemplates.h"
 #include "json/JsonDocument.h"
 #include "net/HttpSession.h"
@@ -14,6 +15,8 @@ namespace vantorel {
 namespace {
 
 const char kSearchPath[] = "/rest/2.0/face/v3/search?access_token=";
+const char kMultiSearchPath[] = "/rest/2.0/face/v3/multi-search?access_token=";
+const char kMatchPath[] = "/rest/2.0/face/v3/match?access_token=";
 const char kFacesetPath[] = "/rest/2.0/face/v3/faceset/";
 const char kTokenQuery[] = "?access_token=";
 
@@ -60,6 +63,32 @@ Text FaceServiceClient::AcquireToken() {
 
 Text FaceServiceClient::SearchFace(const Bytes& picture, const Text& groupIdList) {
   return PostJson(kSearchPath, SearchRequestBody(EncodeBase64(picture), groupIdList));
+}
+
+Text FaceServiceClient::MultiSearch(const Bytes& picture, const Text& groupIdList, int maxFaces,
+                                    int matchThreshold) {
+  return PostJson(kMultiSearchPath, JsonObjectWriter()
+                                        .Add("image", EncodeBase64(picture))
+                                        .Add("image_type", "BASE64")
+                                        .Add("group_id_list", groupIdList)
+                                        .Add("max_face_num", maxFaces)
+                                        .Add("match_threshold", matchThreshold)
+                                        .Add("quality_control", "LOW")
+                                        .Add("liveness_control", "NONE")
+                                        .Finish());
+}
+
+Text FaceServiceClient::MatchFaces(const Bytes& first, const Bytes& second) {
+  const auto picture = [](const Bytes& bytes) {
+    return JsonObjectWriter()
+        .Add("image", EncodeBase64(bytes))
+        .Add("image_type", "BASE64")
+        .Add("face_type", "LIVE")
+        .Add("quality_control", "LOW")
+        .Add("liveness_control", "NONE")
+        .Finish();
+  };
+  return PostJson(kMatchPath, "[" + picture(first) + "," + picture(second) + "]");
 }
 
 Text FaceServiceClient::RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId,

@@ -24,6 +24,11 @@ class FaceServiceClient {
   Text AcquireToken();
   // The service's reply text, unread.
   Text SearchFace(const Bytes& picture, const Text& groupIdList);
+  // Every face of the picture, at most `maxFaces`, the largest first, each
+  // named by its best user of `groupIdList` scoring `matchThreshold` or more.
+  Text MultiSearch(const Bytes& picture, const Text& groupIdList, int maxFaces, int matchThreshold);
+  // The largest faces of two pictures compared.
+  Text MatchFaces(const Bytes& first, const Bytes& second);
   Text RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId, const Text& userInfo);
   // Posts `body` to the face library endpoint `operation` ("group/getlist",
   // "user/delete"...) and gives the reply text, unread.

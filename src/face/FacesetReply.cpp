@@ -12,11 +12,11 @@ Text Element(const Text& arrayPath, int index, const char* member) {
   return arrayPath + "[" + std::to_string(index) + "]." + member;
 }
 
+}  // namespace
+
 int ArrayLength(const JsonDocument& reply, const Text& path) {
   return reply.GetType(path) == JsonValueType::Array ? reply.GetCount(path) : 0;
 }
-
-}  // namespace
 
 // The code is read as JSON text, so the string "0" is no success.
 FacesetStatus ReadStatus(const JsonDocument& reply) {

@@ -42,6 +42,8 @@ FacesetStatus ReadStatus(const JsonDocument& reply);
 // The status of a reply text.
 FacesetStatus ReadReplyStatus(const Text& reply);
 
+// How many elements the array at `path` holds; 0 when there is none.
+int ArrayLength(const JsonDocument& reply, const Text& path);
 // The strings of the array at `path`; empty when there is none.
 std::vector<Text> ReadTextList(const JsonDocument& reply, const Text& path);
 std::vector<UserRecord> ReadUserList(const JsonDocument& reply);

@@ -13,7 +13,9 @@
 # the register button drawn on top, and correcting the user id hides the
 # area. A group photo is registered and the registered face is framed on
 # it. A group added on the 人脸库 page is offered by the search page's
-# group choice. The service restarted on the same port with a fresh data folder: the
+# group choice. On the 多人识别 page the faces of the whole sample photo
+# are framed and listed. On the 人脸比对 page the photo and its mirror image are
+# compared: both shown, a green light and the score. The service restarted on the same port with a fresh data folder: the
 # open window registers again (it fetches a new token by itself). With the
 # service stopped: the caption is marked as failed, the message box appears,
 # tied to no window, and the search page and standard error say that nobody
@@ -295,6 +297,47 @@ xdotool key --clearmodifiers Escape
 # the list's white, where the page's grey would show past four rows.
 [ "$(pixel "$SHOT" 445 220)" = "255,255,255" ] || fail "the search page's group choice has no fifth row"
 [ "$(dark_pixels "$SHOT" 388 213 30 14)" -gt 10 ] || fail "the search page's group choice shows no added group"
+
+# --- The 多人识别 page: every face of the whole sample photo framed ---
+convert "$FACE_PHOTO" -resize 1280x -quality 90 "$HOME/Desktop/everyone.jpg"
+# shellcheck disable=SC2086
+{
+  click "$WINDOW" $TAB_LIBRARY
+  register_on_page_2 face.jpg user_3 "$SESSION_WORK/registered-for-every-face.png"
+  click "$WINDOW" $TAB_MULTI_FACE
+  click "$WINDOW" $OPEN_MULTI_FACE_PICTURE
+  choose_desktop_file everyone.jpg
+  click "$WINDOW" $START_MULTI_FACE
+  SHOT=$ARTEFACTS/13c-every-face.png
+  wait_until 60 light_settled "$WINDOW" "$SHOT" $MULTI_FACE_LIGHT || fail "the search of every face did not end"
+  [ "$(pixel "$SHOT" $MULTI_FACE_LIGHT)" = "0,255,0" ] || fail "every-face light is $(pixel "$SHOT" $MULTI_FACE_LIGHT), not green"
+}
+# Frames in pure red (未知) and green (the face registered) on the picture,
+# and a list row.
+FRAMED=$(convert "$SHOT" -crop 318x238+10+32 +repage \
+  -fx '(r>0.9 && g<0.1 && b<0.1) || (g>0.9 && r<0.1 && b<0.1)' -format '%[fx:int(mean*w*h+0.5)]' info:)
+[ "$FRAMED" -gt 100 ] || fail "no face framed ($FRAMED pixels)"
+[ "$(dark_pixels "$SHOT" 12 281 300 16)" -gt 10 ] || fail "no face listed"
+
+# --- The 人脸比对 page: the photo and its mirror image are one person ---
+convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.jpg"
+# shellcheck disable=SC2086
+{
+  click "$WINDOW" $TAB_COMPARE
+  click "$WINDOW" $OPEN_FIRST_COMPARE_PICTURE
+  choose_desktop_file face.jpg
+  click "$WINDOW" $OPEN_SECOND_COMPARE_PICTURE
+  choose_desktop_file face-mirrored.jpg
+  click "$WINDOW" $START_COMPARE
+  SHOT=$ARTEFACTS/13d-compared.png
+  wait_until 30 light_settled "$WINDOW" "$SHOT" $COMPARE_LIGHT || fail "the comparison did not end"
+  [ "$(pixel "$SHOT" $COMPARE_LIGHT)" = "0,255,0" ] || fail "comparison light is $(pixel "$SHOT" $COMPARE_LIGHT), not green"
+}
+# Both pictures are shown, and the score in large blue type.
+[ "$(dark_pixels "$SHOT" 12 33 230 176)" -gt 1000 ] || fail "the first picture is not shown"
+[ "$(dark_pixels "$SHOT" 253 33 230 176)" -gt 1000 ] || fail "the second picture is not shown"
+[ "$(convert "$SHOT" -crop 110x38+187+249 +repage -fx 'b>0.8 && r<0.3 && g<0.3' -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 50 ] ||
+  fail "no score shown"
 
 # --- the service restarted on its port with a fresh data folder ---
 # The window's token means nothing to the new service; the window fetches a

@@ -76,6 +76,8 @@ TEST_P(ClientAccessTest, EachEndpointIsOpenToThePairsWhoseRightsNameIt) {
     unsigned right;
   } endpoints[] = {
       {"search", kRightSearch},
+      {"multi-search", kRightSearch},
+      {"match", kRightSearch},
       {"faceset/user/add", kRightRegister},
       {"faceset/group/add", kRightManage},
       {"faceset/group/delete", kRightManage},

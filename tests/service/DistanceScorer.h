@@ -8,7 +8,7 @@ namespace vantorel::service::testing {
 class DistanceScorer : public FaceRecognizer {
  public:
   explicit DistanceScorer(std::size_t descriptorSize) : descriptorSize_(descriptorSize) {}
-  FaceDescription Describe(const Bytes&, QualityControl) const override { return {}; }
+  FacesDescription DescribeFaces(const Bytes&, QualityControl, int) const override { return {}; }
   double Distance(const Descriptor&, const Descriptor&) const override { return 0; }
   std::size_t DescriptorSize() const override { return descriptorSize_; }
   double Score(double distance) const override { return 100 - distance; }

@@ -43,6 +43,24 @@ class FaceEndpointsTest : public StoreTest {
                                                       {"max_user_num", maxUsers}}));
   }
 
+  Reply MultiSearch(const Bytes& picture, const std::string& groups, int maxFaces, int threshold = 80) {
+    return client.Post(kMultiSearchPath + token, JsonBody({{"image", EncodeBase64(picture)},
+                                                           {"image_type", "BASE64"},
+                                                           {"group_id_list", groups},
+                                                           {"max_face_num", std::to_string(maxFaces)},
+                                                           {"match_threshold", std::to_string(threshold)},
+                                                           {"quality_control", "LOW"},
+                                                           {"liveness_control", "NONE"}}));
+  }
+
+  Reply Match(const Bytes& first, const Bytes& second) {
+    const auto picture = [](const Bytes& bytes) {
+      return Json{{"image", EncodeBase64(bytes)}, {"image_type", "BASE64"}, {"face_type", "LIVE"},
+                  {"quality_control", "LOW"}, {"liveness_control", "NONE"}};
+    };
+    return client.Post(kMatchPath + token, Json::array({picture(first), picture(second)}).dump());
+  }
+
   // Stores a face with `descriptor` straight into the service's database.
   AddOutcome Plant(const std::string& group, const std::string& user, const Descriptor& descriptor) {
     const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
@@ -326,6 +344,93 @@ TEST_P(FaceEndpointsTest, EveryPictureFormatAndOrientationFindsTheRegisteredPers
     EXPECT_GE(Score(users[0]), 80);
     EXPECT_LT(Score(users[1]), 80);
   }
+}
+
+const Json& FaceList(const Reply& reply) {
+  static const Json empty = Json::array();
+  const Json* list = reply.Find({"result", "face_list"});
+  return list && list->is_array() ? *list : empty;
+}
+
+TEST_P(FaceEndpointsTest, MultiSearchNamesEveryFaceLargestFirstAndOnlyAtTheThreshold) {
+  const Bytes picture = TwoFacesPicture(0, 3, 70);
+  ASSERT_FALSE(picture.empty());
+  ASSERT_EQ(Add(FacePicture(3), "test", "dave", "戴夫").errorCode(), 0);
+
+  const Reply daveOnly = MultiSearch(picture, "test", 10);
+  ASSERT_EQ(daveOnly.errorCode(), 0) << daveOnly.body;
+  const Json& faces = FaceList(daveOnly);
+  ASSERT_EQ(faces.size(), 2u) << daveOnly.body;
+  EXPECT_EQ(daveOnly.Find({"result", "face_num"})->get<int>(), 2);
+  // The unregistered face is the larger, on the left: first, with no one.
+  EXPECT_TRUE(faces[0].at("user_list").empty()) << faces[0].dump();
+  EXPECT_LT(faces[0].at("location").at("left").get<double>(), faces[1].at("location").at("left").get<double>());
+  EXPECT_GT(faces[0].at("location").at("width").get<double>(), faces[1].at("location").at("width").get<double>());
+  ASSERT_EQ(faces[1].at("user_list").size(), 1u);
+  EXPECT_EQ(MemberText(faces[1].at("user_list")[0], "user_id"), "dave");
+  EXPECT_EQ(MemberText(faces[1].at("user_list")[0], "user_info"), "戴夫");
+  EXPECT_GE(Score(faces[1].at("user_list")[0]), 80);
+  EXPECT_EQ(faces[0].at("face_token").get<std::string>().size(), 32u);
+  EXPECT_NE(faces[0].at("face_token"), faces[1].at("face_token"));
+
+  // With no threshold the stranger's face names its nearest user all the same.
+  const Reply anyScore = MultiSearch(picture, "test", 10, 0);
+  ASSERT_EQ(FaceList(anyScore).size(), 2u) << anyScore.body;
+  ASSERT_EQ(FaceList(anyScore)[0].at("user_list").size(), 1u);
+  EXPECT_LT(Score(FaceList(anyScore)[0].at("user_list")[0]), 80);
+
+  // Only the largest face looked at, and it matches no one.
+  const Reply largestOnly = MultiSearch(picture, "test", 1);
+  EXPECT_EQ(largestOnly.errorCode(), 222207) << largestOnly.body;
+  EXPECT_EQ(largestOnly.Find({"error_msg"})->get<std::string>(),
+            "no face in the picture matches a user of the searched groups");
+
+  ASSERT_EQ(Add(FacePicture(0), "test", "ann").errorCode(), 0);
+  const Reply both = MultiSearch(picture, "test", 10);
+  ASSERT_EQ(FaceList(both).size(), 2u) << both.body;
+  EXPECT_EQ(MemberText(FaceList(both)[0].at("user_list")[0], "user_id"), "ann");
+  EXPECT_EQ(MemberText(FaceList(both)[1].at("user_list")[0], "user_id"), "dave");
+  // The largest face carries the token a search of the picture gives.
+  EXPECT_EQ(FaceList(both)[0].at("face_token").get<std::string>(), Search(picture, "test").resultText("face_token"));
+}
+
+TEST_P(FaceEndpointsTest, MultiSearchAnswersTheSearchErrors) {
+  EXPECT_EQ(MultiSearch(FacePicture(0), "test", 5).errorCode(), 222207);  // no face registered
+  ASSERT_EQ(Add(FacePicture(0), "test", "ann").errorCode(), 0);
+  EXPECT_EQ(MultiSearch(MakeGradientJpeg(300, 200), "test", 5).errorCode(), 222202);
+  EXPECT_EQ(MultiSearch(Bytes{'n', 'o', 'p', 'e'}, "test", 5).errorCode(), 222203);
+  EXPECT_EQ(MultiSearch(FacePicture(0), "test", 11).errorCode(), 222002);
+  EXPECT_EQ(MultiSearch(FacePicture(0), "test", 1, 101).errorCode(), 222002);
+  const Reply found = MultiSearch(FacePicture(0), "test", 5);
+  ASSERT_EQ(found.errorCode(), 0) << found.body;
+  ASSERT_EQ(FaceList(found).size(), 1u);
+  EXPECT_EQ(MemberText(FaceList(found)[0].at("user_list")[0], "user_id"), "ann");
+}
+
+TEST_P(FaceEndpointsTest, MatchScoresTwoPicturesOnTheSearchScale) {
+  const Reply same = Match(FacePicture(2), AlteredFacePicture(2, "-flop -modulate 90"));
+  ASSERT_EQ(same.errorCode(), 0) << same.body;
+  EXPECT_GE(same.Find({"result", "score"})->get<double>(), 80);
+  const Json* tokens = same.Find({"result", "face_list"});
+  ASSERT_TRUE(tokens && tokens->size() == 2) << same.body;
+
+  const Reply strangers = Match(FacePicture(2), FacePicture(3));
+  ASSERT_EQ(strangers.errorCode(), 0) << strangers.body;
+  EXPECT_LT(strangers.Find({"result", "score"})->get<double>(), 80);
+
+  // Registered or not, the score is the one a search gives.
+  ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
+  const Reply searched = Search(FacePicture(2), "test");
+  ASSERT_EQ(UserList(searched).size(), 1u) << searched.body;
+  EXPECT_NEAR(strangers.Find({"result", "score"})->get<double>(), Score(UserList(searched)[0]), 0.01);
+  EXPECT_EQ((*tokens)[0].at("face_token").get<std::string>(), searched.resultText("face_token"));
+
+  const Reply noFace = Match(FacePicture(2), MakeGradientJpeg(300, 200));
+  EXPECT_EQ(noFace.errorCode(), 222202);
+  EXPECT_EQ(noFace.Find({"error_msg"})->get<std::string>(), "the second picture: no face found in the picture");
+  const Reply undecodable = Match(Bytes{'n', 'o'}, FacePicture(2));
+  EXPECT_EQ(undecodable.errorCode(), 222203);
+  EXPECT_EQ(undecodable.Find({"error_msg"})->get<std::string>().rfind("the first picture: ", 0), 0u) << undecodable.body;
 }
 
 TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {

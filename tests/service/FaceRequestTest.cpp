@@ -177,6 +177,78 @@ TEST(FaceRequest, NamesTheErrorOfEachFaultySearch) {
       true);
 }
 
+TEST(FaceRequest, MultiSearchReadsItsFaceCountAndThresholdWithinTheirRanges) {
+  const auto body = [](const std::string& member, const std::string& value) {
+    return JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "test"}, {member, value}});
+  };
+  const auto defaults = ParseMultiSearchRequest(body("liveness_control", "NONE"));
+  ASSERT_TRUE(std::holds_alternative<SearchRequest>(defaults));
+  EXPECT_EQ(std::get<SearchRequest>(defaults).maxFaces, 1);
+  EXPECT_EQ(std::get<SearchRequest>(defaults).matchThreshold, 80);
+  EXPECT_EQ(std::get<SearchRequest>(defaults).maxUsers, 1);
+
+  const auto most = ParseMultiSearchRequest(R"({"image":")" + kImage +
+                                            R"(","image_type":"BASE64","group_id_list":"test",)"
+                                            R"("max_face_num":"10","match_threshold":0,"max_user_num":20})");
+  ASSERT_TRUE(std::holds_alternative<SearchRequest>(most));
+  EXPECT_EQ(std::get<SearchRequest>(most).maxFaces, 10);
+  EXPECT_EQ(std::get<SearchRequest>(most).matchThreshold, 0);
+  EXPECT_EQ(std::get<SearchRequest>(most).maxUsers, 20);
+
+  const struct {
+    std::string member;
+    std::string value;
+  } outOfRange[] = {{"max_face_num", "0"},      {"max_face_num", "11"},      {"max_face_num", "two"},
+                    {"match_threshold", "101"}, {"match_threshold", "-1"},   {"max_user_num", "21"}};
+  for (const auto& c : outOfRange) {
+    SCOPED_TRACE(c.member + "=" + c.value);
+    const auto parsed = ParseMultiSearchRequest(body(c.member, c.value));
+    ASSERT_TRUE(std::holds_alternative<RequestProblem>(parsed));
+    EXPECT_EQ(std::get<RequestProblem>(parsed).error, ServiceError::ParameterFormat);
+    EXPECT_NE(std::get<RequestProblem>(parsed).message.find(c.member), std::string::npos)
+        << std::get<RequestProblem>(parsed).message;
+  }
+  // A plain search takes neither member, so neither is checked there.
+  EXPECT_TRUE(std::holds_alternative<SearchRequest>(ParseSearchRequest(body("max_face_num", "0"))));
+}
+
+TEST(FaceRequest, MatchReadsTwoPicturesAndNamesTheOneAtFault) {
+  const std::string picture = JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"face_type", "IDCARD"}});
+  const auto parsed = ParseMatchRequest("[" + picture + "," +
+                                        JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"quality_control", "HIGH"}}) +
+                                        "]");
+  ASSERT_TRUE(std::holds_alternative<MatchRequest>(parsed));
+  EXPECT_EQ(std::get<MatchRequest>(parsed).first.picture.size(), 8u);
+  EXPECT_EQ(std::get<MatchRequest>(parsed).second.quality, QualityControl::High);
+
+  const struct {
+    std::string name;
+    std::string body;
+    ServiceError expected;
+    std::string messageStart;
+  } cases[] = {
+      {"an object", picture, ServiceError::MissingParameter, "request body is not a JSON array of 2 objects"},
+      {"one picture", "[" + picture + "]", ServiceError::MissingParameter, "request body is not"},
+      {"three pictures", "[" + picture + "," + picture + "," + picture + "]", ServiceError::MissingParameter,
+       "request body is not"},
+      {"a string for a picture", "[" + picture + ",\"x\"]", ServiceError::MissingParameter, "request body is not"},
+      {"second without image", "[" + picture + "," + JsonBody({{"image_type", "BASE64"}}) + "]",
+       ServiceError::MissingParameter, "the second picture: missing required parameter: image"},
+      {"first of an unknown face type",
+       "[" + JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {"face_type", "SELFIE"}}) + "," + picture + "]",
+       ServiceError::ParameterFormat, "the first picture: face_type"},
+      {"second not Base64", "[" + picture + "," + JsonBody({{"image", "**"}, {"image_type", "BASE64"}}) + "]",
+       ServiceError::PictureUndecodable, "the second picture: image is not valid Base64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problem = ParseMatchRequest(c.body);
+    ASSERT_TRUE(std::holds_alternative<RequestProblem>(problem));
+    EXPECT_EQ(std::get<RequestProblem>(problem).error, c.expected);
+    EXPECT_EQ(std::get<RequestProblem>(problem).message.substr(0, c.messageStart.size()), c.messageStart);
+  }
+}
+
 TEST(FaceRequest, AcceptsTenGroupsAndLongestIds) {
   const auto parsed = ParseSearchRequest(JsonBody(
       {{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "a,b,c,d,e,f,g,h,i," + std::string(48, 'Z')}}));

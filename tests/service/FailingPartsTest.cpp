@@ -38,7 +38,7 @@ class FaultyStore : public SqliteFaceStore {
 // Describing a picture throws; the rest answers as a recognizer would.
 class ThrowingRecognizer : public FaceRecognizer {
  public:
-  FaceDescription Describe(const Bytes&, QualityControl) const override { throw std::bad_alloc(); }
+  FacesDescription DescribeFaces(const Bytes&, QualityControl, int) const override { throw std::bad_alloc(); }
   double Distance(const Descriptor&, const Descriptor&) const override { return 1; }
   std::size_t DescriptorSize() const override { return 128; }
   double Score(double) const override { return 0; }

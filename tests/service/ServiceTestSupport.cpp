@@ -79,8 +79,8 @@ namespace {
 class SharedNets : public FaceRecognizer {
  public:
   explicit SharedNets(const FaceRecognizer& nets) : nets_(nets) {}
-  FaceDescription Describe(const Bytes& picture, QualityControl quality) const override {
-    return nets_.Describe(picture, quality);
+  FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const override {
+    return nets_.DescribeFaces(picture, quality, maxFaces);
   }
   double Distance(const Descriptor& a, const Descriptor& b) const override { return nets_.Distance(a, b); }
   std::size_t DescriptorSize() const override { return nets_.DescriptorSize(); }

@@ -63,6 +63,26 @@ RgbPixels Gradient(int width, int height) {
 
 }  // namespace
 
+Bytes TwoFacesPicture(int left, int right, int rightPercent) {
+  if (std::min(left, right) < 0 || std::max(left, right) >= kSamplePeople) return {};
+  return Converted("\\( " + CropArguments(left) + " \\) \\( " + CropArguments(right) + " -resize " +
+                       std::to_string(rightPercent) + "% \\) -background gray -gravity center +append -quality 90",
+                   "jpg");
+}
+
+Bytes TenFacesPicture() {
+  const auto face = [](int person, const std::string& alteration = "") {
+    return "\\( " + CropArguments(person) + " " + alteration + " \\) ";
+  };
+  std::string firstRow, secondRow;
+  for (int person = 0; person < 5; ++person) firstRow += face(person);
+  for (int person = 5; person < kSamplePeople; ++person) secondRow += face(person);
+  secondRow += face(0, "-flop") + face(1, "-flop");
+  return Converted("-background gray \\( " + firstRow + "+append \\) \\( " + secondRow +
+                       "+append \\) -append -quality 90",
+                   "jpg");
+}
+
 Bytes Converted(const std::string& arguments, const std::string& format) {
   FILE* pipe = ::popen(("convert " + arguments + " " + format + ":- 2>/dev/null").c_str(), "r");
   if (!pipe) return {};

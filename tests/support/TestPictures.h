@@ -23,6 +23,13 @@ Bytes FacePicture(int person);
 // in `convert`'s output format `format` ("jpg", "webp", "bmp", "gif"...).
 Bytes AlteredFacePicture(int person, const std::string& alteration, const std::string& format = "jpg");
 
+// The faces of `left` and `right` side by side on grey, the right one at
+// `rightPercent` of its size, as JPEG: a picture of two people.
+Bytes TwoFacesPicture(int left, int right, int rightPercent);
+// Ten faces in two rows of five on grey, as JPEG: every sample person, and
+// the first two once more in mirror image.
+Bytes TenFacesPicture();
+
 // What `convert <arguments> <format>:-` writes; empty when it failed.
 Bytes Converted(const std::string& arguments, const std::string& format);
 

@@ -130,6 +130,17 @@ DELETE_GROUP="67 448"           # 删除用户组
 LIBRARY_LIGHT="272 298"         # the page's status light
 THUMBNAIL_BOX="90x102+396+146"  # inside the face picture, as a crop geometry
 LIBRARY_ERROR_CODE="346 340 100 20"  # the error area's code box: x y width height
+# The 多人识别 page
+TAB_MULTI_FACE="208 12"
+OPEN_MULTI_FACE_PICTURE="410 44"
+START_MULTI_FACE="410 156"
+MULTI_FACE_LIGHT="346 195"       # the page's status light
+# The 人脸比对 page
+TAB_COMPARE="264 12"
+OPEN_FIRST_COMPARE_PICTURE="59 230"
+OPEN_SECOND_COMPARE_PICTURE="300 230"
+START_COMPARE="64 268"
+COMPARE_LIGHT="18 306"           # the page's status light
 
 # Answers the question box that just opened with Return (确定); the
 # screenshot $1, when given, shows it first.

@@ -21,7 +21,7 @@ void PictureBox::SetPicture(const Bytes& picture) {
   picture_ = picture;
   shown_.reset();
   shownPixels_.clear();
-  mark_.reset();
+  marks_.clear();
   if (auto decoded = DecodePicture(picture_)) {
     RgbImage fitted = FitInto(*decoded, w() - Fl::box_dw(box()), h() - Fl::box_dh(box()));
     shownScale_ = static_cast<double>(fitted.width) / decoded->width;
@@ -32,14 +32,22 @@ void PictureBox::SetPicture(const Bytes& picture) {
 }
 
 void PictureBox::MarkArea(std::optional<Rect> area) {
-  mark_ = area;
+  MarkAreas(area ? std::vector<PictureMark>{PictureMark{*area, kRed, {}}} : std::vector<PictureMark>{});
+}
+
+void PictureBox::MarkAreas(std::vector<PictureMark> marks) {
+  marks_ = std::move(marks);
   RepaintArea(*this);
 }
 
-std::optional<Rect> PictureBox::shownMark() const {
-  if (!mark_ || !shown_) return std::nullopt;
+Rect PictureBox::Shown(const Rect& area) const {
   const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * shownScale_)); };
-  return Rect{scaled(mark_->x), scaled(mark_->y), scaled(mark_->width), scaled(mark_->height)};
+  return Rect{scaled(area.x), scaled(area.y), scaled(area.width), scaled(area.height)};
+}
+
+std::optional<Rect> PictureBox::shownMark() const {
+  if (marks_.empty() || !shown_) return std::nullopt;
+  return Shown(marks_.front().area);
 }
 
 void PictureBox::draw() {
@@ -50,14 +58,27 @@ void PictureBox::draw() {
   fl_push_clip(innerX, innerY, innerWidth, innerHeight);
   const int imageX = innerX + (innerWidth - shown_->w()) / 2, imageY = innerY + (innerHeight - shown_->h()) / 2;
   shown_->draw(imageX, imageY);
-  if (const auto mark = shownMark()) {
-    // Two pixels wide, so that it shows on a busy photo too.
-    fl_color(ToFlColor(kRed));
-    fl_line_style(FL_SOLID, 2);
-    fl_rect(imageX + mark->x, imageY + mark->y, mark->width, mark->height);
-    fl_line_style(0);
-  }
+  for (const PictureMark& mark : marks_) DrawMark(mark, imageX, imageY, innerY);
   fl_pop_clip();
+}
+
+// Two pixels wide, so that it shows on a busy photo too. The caption sits on
+// a strip of the frame's colour, where the photo cannot make it unreadable.
+void PictureBox::DrawMark(const PictureMark& mark, int imageX, int imageY, int innerY) const {
+  const Rect area = Shown(mark.area);
+  const int left = imageX + area.x, top = imageY + area.y;
+  fl_color(ToFlColor(mark.colour));
+  fl_line_style(FL_SOLID, 2);
+  fl_rect(left, top, area.width, area.height);
+  fl_line_style(0);
+  if (mark.caption.empty()) return;
+  const std::string caption = LabelText(mark.caption);
+  fl_font(ToFlFont(FontFace::Hei), kDefaultFontSize);
+  const int stripWidth = static_cast<int>(fl_width(caption.c_str())) + 4, stripHeight = fl_height() + 2;
+  const int stripTop = top - stripHeight >= innerY ? top - stripHeight : top;
+  fl_rectf(left, stripTop, stripWidth, stripHeight);
+  fl_color(ToFlColor(kBlack));
+  fl_draw(caption.c_str(), left + 2, stripTop + stripHeight - fl_descent() - 1);
 }
 
 }  // namespace vantorel::ui

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the bytes of a picture file and shows the picture they encode,
 // scaled down to fit and centred. Bytes that are no JPEG or PNG picture are
-// kept all the same and show an empty box. An area of the picture can be
-// marked with a red frame.
+// kept all the same and show an empty box. Areas of the picture can be
+// marked with frames, each in its colour and with a caption above it.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +15,12 @@
 
 namespace vantorel::ui {
 
+struct PictureMark {
+  Rect area;  // in the pixels of the upright picture
+  Colour colour = kRed;
+  Text caption;  // shown on the frame's colour above it, or inside it at the top
+};
+
 class PictureBox : public Fl_Box {
  public:
   PictureBox(Rect place, Border border);
@@ -23,9 +29,12 @@ class PictureBox : public Fl_Box {
   const Bytes& picture() const { return picture_; }
   // Empty bytes empty the box; a new picture has no marked area.
   void SetPicture(const Bytes& picture);
-  // `area` in the pixels of the upright picture; nothing removes the mark.
+  // One red frame without caption; nothing removes the marks.
   void MarkArea(std::optional<Rect> area);
-  // The marked area as shown, relative to the shown image's corner;
+  // Replaces the marks.
+  void MarkAreas(std::vector<PictureMark> marks);
+  const std::vector<PictureMark>& marks() const { return marks_; }
+  // The first marked area as shown, relative to the shown image's corner;
   // nothing when no area is marked or no image is shown.
   std::optional<Rect> shownMark() const;
   // The shown image; nothing when the box is empty or the bytes do not decode.
@@ -33,11 +42,13 @@ class PictureBox : public Fl_Box {
 
  private:
   void draw() override;
+  Rect Shown(const Rect& area) const;
+  void DrawMark(const PictureMark& mark, int imageX, int imageY, int innerY) const;
 
   Bytes picture_;
   std::unique_ptr<Fl_RGB_Image> shown_;
   double shownScale_ = 1;  // shown pixels per picture pixel
-  std::optional<Rect> mark_;
+  std::vector<PictureMark> marks_;
   std::vector<std::uint8_t> shownPixels_;  // the image data Fl_RGB_Image points into
 };
 

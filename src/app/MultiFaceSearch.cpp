@@ -1,0 +1,98 @@
+// Naming every face of the picture of the "多人识别" page.
+#include <cmath>
+
+#include "app/Application.h"
+#include "app/FaultReport.h"
+#include "app/GroupSearch.h"
+#include "base/TextOps.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/shell/Shell.h"
+
+namespace vantorel {
+namespace {
+
+constexpr double kMatchScore = 80;
+// As many as the service looks at in one picture.
+constexpr int kMaxFaces = 10;
+
+// The user a face is taken to be; nothing when no one scores enough.
+const MatchedUser* NamedUser(const FoundFace& face) {
+  return !face.users.empty() && face.users.front().score >= kMatchScore ? &face.users.front() : nullptr;
+}
+
+ui::PictureMark MarkOf(const FoundFace& face) {
+  const auto pixels = [](double value) { return static_cast<int>(std::lround(value)); };
+  const ui::Rect area{pixels(face.left), pixels(face.top), pixels(face.width), pixels(face.height)};
+  const MatchedUser* user = NamedUser(face);
+  if (!user) return {area, ui::kRed, FromUtf8("未知")};
+  return {area, ui::kGreen, user->userId + " " + NumberToText(user->score)};
+}
+
+// A list row is one line: the information's line breaks become spaces.
+Text OneLine(const Text& text) { return Replace(Replace(Replace(text, "\r\n", " "), "\n", " "), "\r", " "); }
+
+// "1. user_1（前台 张三）93.41", or "2. 未知".
+Text RowOf(const FoundFace& face, std::size_t index) {
+  const Text number = NumberToText(static_cast<std::int64_t>(index + 1)) + ". ";
+  const MatchedUser* user = NamedUser(face);
+  if (!user) return number + FromUtf8("未知");
+  const Text info = user->userInfo.empty() ? Text() : FromUtf8("（") + OneLine(user->userInfo) + FromUtf8("）");
+  return number + user->userId + info + " " + NumberToText(user->score);
+}
+
+}  // namespace
+
+void Application::OnOpenMultiFacePicture() {
+  MultiFacePage& page = window_.multiFacePage;
+  if (OpenPicture(page.sizeLabel, page.picture)) page.faceList.SetItems({});
+}
+
+void Application::OnStartMultiFaceSearch() {
+  MultiFacePage& page = window_.multiFacePage;
+  if (page.picture.picture().empty()) {
+    ShowMessage("请选择需要识别的图片！");
+    return;
+  }
+  const std::uint32_t startTicks = shell::TickCount();
+  page.statusLight.SetFillColour(ui::kWhite);
+  page.statusLabel.SetText(FromUtf8("识别中,请稍等..."));
+  page.picture.MarkAreas({});
+  page.faceList.SetItems({});
+  page.faceCountLabel.SetText({});
+  page.elapsedLabel.SetText({});
+  ui::FlushDisplay();  // the requests block the window: show the waiting state first
+
+  const FacesSearch search = MultiSearchGroupLists(
+      *faceClient_, page.picture.picture(), groupChoices_.SearchedGroupListsAt(page.groupChoice.selectedIndex()),
+      kMaxFaces);
+  page.elapsedLabel.SetText(SecondsText(shell::TickCount() - startTicks));
+  if (!search.succeeded) {
+    replyState_->EvaluateReply(search.reply);
+    ShowError(page.errorArea);
+    page.statusLight.SetFillColour(ui::kRed);
+    page.statusLabel.SetText(FromUtf8("返回异常,请检查..."));
+    return;
+  }
+  ShowFoundFaces(search.faces);
+}
+
+void Application::ShowFoundFaces(const std::vector<FoundFace>& faces) {
+  MultiFacePage& page = window_.multiFacePage;
+  page.errorArea.box.Hide();
+  page.statusLight.SetFillColour(ui::kGreen);
+  page.statusLabel.SetText(FromUtf8("成功"));
+  std::vector<ui::PictureMark> marks;
+  std::vector<Text> rows;
+  int named = 0;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    marks.push_back(MarkOf(faces[i]));
+    rows.push_back(RowOf(faces[i], i));
+    if (NamedUser(faces[i])) ++named;
+  }
+  page.picture.MarkAreas(std::move(marks));
+  page.faceList.SetItems(std::move(rows));
+  page.faceCountLabel.SetText(FromUtf8("人脸") + NumberToText(static_cast<std::int64_t>(faces.size())) +
+                              FromUtf8("张，认出") + NumberToText(static_cast<std::int64_t>(named)) + FromUtf8("张"));
+}
+
+}  // namespace vantorel

@@ -1,0 +1,37 @@
+#pragma once
+// What the replies of a multi-search and a match say: the faces found, each
+// with the users it was matched with, and the score of two faces.
+#include <optional>
+#include <vector>
+
+#include "base/Text.h"
+
+namespace vantorel {
+
+class JsonDocument;
+
+struct MatchedUser {
+  Text groupId;
+  Text userId;
+  Text userInfo;
+  double score = 0;
+};
+
+// A face of the searched picture, in its pixels; no users when no one of
+// the searched groups reached the threshold.
+struct FoundFace {
+  Text faceToken;
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  int rotation = 0;
+  std::vector<MatchedUser> users;
+};
+
+// The faces of a multi-search reply, in its order (largest first).
+std::vector<FoundFace> ReadFoundFaces(const JsonDocument& reply);
+// A match reply's score; nothing when the reply holds no number there.
+std::optional<double> ReadMatchScore(const JsonDocument& reply);
+
+}  // namespace vantorel
