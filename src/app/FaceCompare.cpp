@@ -7,11 +7,6 @@
 #include "platform/shell/Shell.h"
 
 namespace vantorel {
-namespace {
-
-constexpr double kSamePersonScore = 80;
-
-}  // namespace
 
 void Application::OnOpenFirstComparePicture() {
   OpenPicture(window_.comparePage.firstSizeLabel, window_.comparePage.firstPicture);

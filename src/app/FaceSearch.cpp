@@ -4,16 +4,11 @@
 #include "app/FaultReport.h"
 #include "app/GroupSearch.h"
 #include "base/TextOps.h"
+#include "face/FaceSearchReply.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
 
 namespace vantorel {
-namespace {
-
-constexpr int kMatchScoreThreshold = 80;
-
-}  // namespace
-
 void Application::OnStartSearch() {
   MainWindow& w = window_;
   requestStartTicks_ = static_cast<std::int32_t>(shell::TickCount());
@@ -40,7 +35,7 @@ void Application::OnStartSearch() {
   w.外形框3.SetFillColour(ui::kGreen);
   replyState_->replyDocument.Parse(reply);
   const int score = TextToInteger(replyState_->replyDocument.GetText("result['user_list'][0]['score']"));
-  if (score < kMatchScoreThreshold) {
+  if (score < kSamePersonScore) {
     w.透明标签46.SetText(FromUtf8("失败，未找到此人"));
     ResetResultLabels();
   } else {

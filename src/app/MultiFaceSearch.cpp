@@ -5,19 +5,19 @@
 #include "app/FaultReport.h"
 #include "app/GroupSearch.h"
 #include "base/TextOps.h"
+#include "face/FaceSearchReply.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
 
 namespace vantorel {
 namespace {
 
-constexpr double kMatchScore = 80;
 // As many as the service looks at in one picture.
 constexpr int kMaxFaces = 10;
 
 // The user a face is taken to be; nothing when no one scores enough.
 const MatchedUser* NamedUser(const FoundFace& face) {
-  return !face.users.empty() && face.users.front().score >= kMatchScore ? &face.users.front() : nullptr;
+  return !face.users.empty() && face.users.front().score >= kSamePersonScore ? &face.users.front() : nullptr;
 }
 
 ui::PictureMark MarkOf(const FoundFace& face) {

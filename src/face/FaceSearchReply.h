@@ -10,6 +10,9 @@ namespace vantorel {
 
 class JsonDocument;
 
+// The score from which two faces count as the same person.
+inline constexpr double kSamePersonScore = 80;
+
 struct MatchedUser {
   Text groupId;
   Text userId;
