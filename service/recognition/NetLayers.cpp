@@ -1,6 +1,7 @@
 #include "NetLayers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "MatrixProduct.h"
@@ -162,6 +163,10 @@ SeparableConvolution WeightReader::TakeSeparable(const std::string& prefix, int 
                               TakeConvolution(prefix + "/pointwise_filter", prefix + "/bias", 1, in, out));
 }
 
+Convolution WeightReader::TakeDense(const std::string& prefix, int in, int out) {
+  return Convolution(1, in, out, Take(prefix + "/weights", {in, out}), Take(prefix + "/bias", {out}));
+}
+
 Tensor NormalizedInput(const RgbImage& picture, const std::array<float, 3>& meanRgb) {
   Tensor input(picture.height, picture.width, 3);
   for (std::size_t i = 0; i < input.values.size(); ++i)
@@ -207,6 +212,14 @@ Tensor AveragePool(const Tensor& input, int size, int stride) {
       for (int c = 0; c < input.channels; ++c) out[c] *= share;
     }
   return output;
+}
+
+void Softmax(std::vector<float>& values) {
+  if (values.empty()) return;
+  const float largest = *std::max_element(values.begin(), values.end());
+  float sum = 0;
+  for (float& value : values) sum += value = std::exp(value - largest);
+  for (float& value : values) value /= sum;
 }
 
 void Relu(Tensor& tensor) {

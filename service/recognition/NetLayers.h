@@ -67,6 +67,9 @@ class WeightReader {
                               int out);
   // "<prefix>/depthwise_filter", "<prefix>/pointwise_filter", "<prefix>/bias".
   SeparableConvolution TakeSeparable(const std::string& prefix, int in, int out);
+  // A fully connected layer, "<prefix>/weights" and "<prefix>/bias", as a
+  // 1x1 convolution over a 1 x 1 x in tensor.
+  Convolution TakeDense(const std::string& prefix, int in, int out);
   bool Complete() const { return complete_; }
 
  private:
@@ -80,6 +83,7 @@ Tensor NormalizedInput(const RgbImage& picture, const std::array<float, 3>& mean
 
 Tensor MaxPool(const Tensor& input, int size, int stride, Padding padding);
 Tensor AveragePool(const Tensor& input, int size, int stride);  // valid windows only
+void Softmax(std::vector<float>& values);
 void Relu(Tensor& tensor);
 void AddInto(Tensor& into, const Tensor& other);  // same shape
 

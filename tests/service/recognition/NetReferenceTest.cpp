@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "NetReference.h"
+#include "service/recognition/AgeGenderNet.h"
 #include "service/recognition/DescriptorNet.h"
+#include "service/recognition/ExpressionNet.h"
 #include "service/recognition/FaceDetector.h"
 #include "service/recognition/LandmarkNet.h"
 
@@ -43,12 +45,27 @@ TEST_P(NetReferenceTest, LandmarkNetMatchesReference) {
   ExpectMatches(net->Forward(PatternPicture(GetParam(), 112)), "landmarks_" + GetParam() + "_112.txt");
 }
 
+TEST_P(NetReferenceTest, ExpressionNetMatchesReference) {
+  const auto net = ExpressionNet::Load(VANTOREL_FACE_MODEL_DIR);
+  ASSERT_TRUE(net);
+  ExpectMatches(net->Forward(PatternPicture(GetParam(), 112)), "expression_" + GetParam() + "_112.txt");
+}
+
+// Age in years, then the male and female probabilities.
+TEST_P(NetReferenceTest, AgeGenderNetMatchesReference) {
+  const auto net = AgeGenderNet::Load(VANTOREL_FACE_MODEL_DIR);
+  ASSERT_TRUE(net);
+  ExpectMatches(net->Forward(PatternPicture(GetParam(), 112)), "age_gender_" + GetParam() + "_112.txt");
+}
+
 INSTANTIATE_TEST_SUITE_P(Patterns, NetReferenceTest, ::testing::Values("stripes", "blobs"));
 
 TEST(NetWeightsTest, MissingWeightsLoadNothing) {
   EXPECT_FALSE(DescriptorNet::Load("/nonexistent"));
   EXPECT_FALSE(FaceDetector::Load("/nonexistent"));
   EXPECT_FALSE(LandmarkNet::Load("/nonexistent"));
+  EXPECT_FALSE(ExpressionNet::Load("/nonexistent"));
+  EXPECT_FALSE(AgeGenderNet::Load("/nonexistent"));
 }
 
 }  // namespace

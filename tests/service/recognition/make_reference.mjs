@@ -45,6 +45,8 @@ await tf.ready();
 await faceapi.nets.tinyFaceDetector.loadFromDisk(modelDir);
 await faceapi.nets.faceLandmark68Net.loadFromDisk(modelDir);
 await faceapi.nets.faceRecognitionNet.loadFromDisk(modelDir);
+await faceapi.nets.faceExpressionNet.loadFromDisk(modelDir);
+await faceapi.nets.ageGenderNet.loadFromDisk(modelDir);
 
 for (const [patternName, formula] of Object.entries(patterns)) {
   const detectorOut = await faceapi.nets.tinyFaceDetector.forward(picture(160, formula), 160);
@@ -53,4 +55,8 @@ for (const [patternName, formula] of Object.entries(patterns)) {
   save(`landmarks_${patternName}_112.txt`, await landmarks.data());
   const descriptor = await faceapi.nets.faceRecognitionNet.forward(picture(150, formula));
   save(`descriptor_${patternName}_150.txt`, await descriptor.data());
+  const emotions = await faceapi.nets.faceExpressionNet.forward(picture(112, formula));
+  save(`expression_${patternName}_112.txt`, await emotions.data());
+  const { age, gender } = await faceapi.nets.ageGenderNet.forward(picture(112, formula));
+  save(`age_gender_${patternName}_112.txt`, [...(await age.data()), ...(await gender.data())]);
 }

@@ -1,0 +1,29 @@
+#include "ExpressionNet.h"
+
+namespace vantorel::service {
+
+std::optional<ExpressionNet> ExpressionNet::Load(const std::string& modelDir) {
+  const auto weights = TensorWeights::Load(modelDir, "face_expression_model");
+  if (!weights) return std::nullopt;
+  WeightReader reader(*weights);
+  ExpressionNet net;
+  net.features_ = FaceFeatureNet::Take(reader);
+  net.fullyConnected_ = reader.TakeDense("fc", FaceFeatureNet::kFeatureCount, kEmotionCount);
+  if (!reader.Complete()) return std::nullopt;
+  return net;
+}
+
+std::vector<float> ExpressionNet::Forward(const RgbImage& face) const {
+  std::vector<float> outputs = fullyConnected_.Apply(features_.Features(face), 1, Padding::Valid).values;
+  Softmax(outputs);
+  return outputs;
+}
+
+EmotionProbabilities ExpressionNet::Read(const RgbImage& picture, const Square& square) const {
+  const std::vector<float> outputs = Forward(SampleSquare(picture, square, kInputSize));
+  EmotionProbabilities probabilities{};
+  for (int i = 0; i < kEmotionCount; ++i) probabilities[i] = outputs[i];
+  return probabilities;
+}
+
+}  // namespace vantorel::service

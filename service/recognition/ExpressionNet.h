@@ -1,0 +1,34 @@
+#pragma once
+// The facial expression net: how likely a 112 x 112 face shows each of
+// seven emotions.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "FaceFeatureNet.h"
+#include "ImageSampling.h"
+
+namespace vantorel::service {
+
+// In the order of the net's outputs.
+enum class Emotion { Neutral, Happy, Sad, Angry, Fearful, Disgusted, Surprised };
+inline constexpr int kEmotionCount = 7;
+using EmotionProbabilities = std::array<double, kEmotionCount>;
+
+class ExpressionNet {
+ public:
+  static constexpr int kInputSize = FaceFeatureNet::kInputSize;
+
+  static std::optional<ExpressionNet> Load(const std::string& modelDir);
+
+  // The seven probabilities, summing to 1, for a kInputSize square face.
+  std::vector<float> Forward(const RgbImage& face) const;
+
+  EmotionProbabilities Read(const RgbImage& picture, const Square& square) const;
+
+ private:
+  FaceFeatureNet features_;
+  Convolution fullyConnected_;
+};
+
+}  // namespace vantorel::service
