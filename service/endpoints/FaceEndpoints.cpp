@@ -34,7 +34,7 @@ std::string FaceTokenOf(const Bytes& picture) {
   return Sha256Hex(std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size())).substr(0, 32);
 }
 
-// Names a face of a multi-search: the largest gets the picture's token, as
+// Names a face of a multi-search or a detect: the largest gets the picture's token, as
 // a search of the picture names it; the others one made from it.
 std::string FaceTokenOf(const std::string& pictureToken, std::size_t face) {
   return face == 0 ? pictureToken : Sha256Hex(pictureToken + "/" + std::to_string(face)).substr(0, 32);
@@ -98,6 +98,22 @@ EndpointReply FaceEndpoints::Match(std::string_view accessToken, std::string_vie
     return Failure(*problem, "the second picture: " + std::string(DefaultMessageOf(*problem)), now);
   const double score = recognizer_.Score(recognizer_.Distance(first.descriptor, second.descriptor));
   return Success(MatchReply(score, FaceTokenOf(request.first.picture), FaceTokenOf(request.second.picture), now));
+}
+
+EndpointReply FaceEndpoints::Detect(std::string_view accessToken, std::string_view body) {
+  const std::int64_t now = clock_();
+  if (auto refusal = TokenRefusal(tokens_, accessToken, kRightSearch, now)) return *refusal;
+  auto parsed = ParseDetectRequest(body);
+  if (auto* problem = std::get_if<RequestProblem>(&parsed)) return Failure(problem->error, problem->message, now);
+  const auto& request = std::get<DetectRequest>(parsed);
+  const ReadingFields wanted{request.fields.age || request.fields.gender,
+                             request.fields.expression || request.fields.emotion};
+  FacesReading found = recognizer_.ReadFaces(request.picture, request.maxFaces, wanted);
+  if (auto problem = FaceProblem(found.status)) return Failure(*problem, now);
+  const std::string pictureToken = FaceTokenOf(request.picture);
+  std::vector<ReadFace> faces;
+  for (FaceReading& reading : found.faces) faces.push_back({FaceTokenOf(pictureToken, faces.size()), std::move(reading)});
+  return Success(DetectReply(faces, request.fields, now));
 }
 
 EndpointReply FaceEndpoints::AddUser(std::string_view accessToken, std::string_view body) {

@@ -22,6 +22,7 @@ class FaceEndpoints {
   EndpointReply Search(std::string_view accessToken, std::string_view body);
   EndpointReply MultiSearch(std::string_view accessToken, std::string_view body);
   EndpointReply Match(std::string_view accessToken, std::string_view body);
+  EndpointReply Detect(std::string_view accessToken, std::string_view body);
   EndpointReply AddUser(std::string_view accessToken, std::string_view body);
 
  private:

@@ -1,5 +1,8 @@
 #include "service/endpoints/FaceReply.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "service/security/Crypto.h"
 #include "service/endpoints/JsonWriter.h"
 
@@ -33,6 +36,66 @@ Json LocationJson(const FaceLocation& location) {
           {"rotation", location.rotation}};
 }
 
+std::string_view EmotionName(Emotion emotion) {
+  switch (emotion) {
+    case Emotion::Neutral: return "neutral";
+    case Emotion::Happy: return "happy";
+    case Emotion::Sad: return "sad";
+    case Emotion::Angry: return "angry";
+    case Emotion::Fearful: return "fear";
+    case Emotion::Disgusted: return "disgust";
+    case Emotion::Surprised: return "surprise";
+  }
+  return "neutral";
+}
+
+std::string_view ExpressionName(Expression expression) {
+  switch (expression) {
+    case Expression::None: return "none";
+    case Expression::Smile: return "smile";
+    case Expression::Laugh: return "laugh";
+  }
+  return "none";
+}
+
+Json TypeJson(std::string_view type, double probability) {
+  return {{"type", type}, {"probability", TwoDecimals(probability)}};
+}
+
+Json LandmarkJson(const Landmarks& landmarks) {
+  Json points = Json::array();
+  for (const Point& point : landmarks) points.push_back({{"x", TwoDecimals(point.x)}, {"y", TwoDecimals(point.y)}});
+  return points;
+}
+
+Json ReadFaceJson(const ReadFace& face, const DetectFields& fields) {
+  const FaceReading& reading = face.reading;
+  Json json = {{"face_token", face.faceToken},
+               {"location", LocationJson(reading.location)},
+               {"face_probability", TwoDecimals(reading.probability)},
+               {"angle",
+                {{"yaw", TwoDecimals(reading.angle.yaw)},
+                 {"pitch", TwoDecimals(reading.angle.pitch)},
+                 {"roll", TwoDecimals(reading.angle.roll)}}}};
+  if (fields.age && reading.ageGender) json["age"] = std::lround(std::max(0.0, reading.ageGender->age));
+  if (fields.gender && reading.ageGender) {
+    const double male = reading.ageGender->maleProbability;
+    json["gender"] = male > 0.5 ? TypeJson("male", male) : TypeJson("female", 1 - male);
+  }
+  if (fields.expression && reading.expression)
+    json["expression"] = TypeJson(ExpressionName(reading.expression->type), reading.expression->probability);
+  if (fields.emotion && reading.emotions) {
+    const Emotion likeliest = LikeliestEmotion(*reading.emotions);
+    json["emotion"] = TypeJson(EmotionName(likeliest), (*reading.emotions)[static_cast<int>(likeliest)]);
+  }
+  if (fields.landmark) json["landmark"] = LandmarkJson(reading.landmarks);
+  if (fields.quality)
+    json["quality"] = {{"blur", TwoDecimals(reading.quality.blur)},
+                       {"illumination", std::lround(reading.quality.illumination)},
+                       {"completeness", reading.quality.complete ? 1 : 0}};
+  return json;
+}
+
 }  // namespace
 
 std::string SuccessReply(Json result, std::int64_t now) {
@@ -53,6 +116,12 @@ std::string MultiSearchReply(const std::vector<FaceMatches>& faces, std::int64_t
     faceList.push_back({{"face_token", face.faceToken},
                         {"location", LocationJson(face.location)},
                         {"user_list", UserListJson(face.users)}});
+  return SuccessReply({{"face_num", faces.size()}, {"face_list", std::move(faceList)}}, now);
+}
+
+std::string DetectReply(const std::vector<ReadFace>& faces, const DetectFields& fields, std::int64_t now) {
+  Json faceList = Json::array();
+  for (const ReadFace& face : faces) faceList.push_back(ReadFaceJson(face, fields));
   return SuccessReply({{"face_num", faces.size()}, {"face_list", std::move(faceList)}}, now);
 }
 

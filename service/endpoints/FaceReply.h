@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "service/library/FaceMatching.h"
+#include "service/endpoints/FaceRequest.h"
 #include "service/endpoints/Json.h"
 #include "service/store/ServiceError.h"
 #include "service/recognition/FaceRecognizer.h"
@@ -25,6 +26,12 @@ struct FaceMatches {
   std::vector<UserMatch> users;
 };
 std::string MultiSearchReply(const std::vector<FaceMatches>& faces, std::int64_t now);
+// A face of a detect, read as the request asked.
+struct ReadFace {
+  std::string faceToken;
+  FaceReading reading;
+};
+std::string DetectReply(const std::vector<ReadFace>& faces, const DetectFields& fields, std::int64_t now);
 std::string MatchReply(double score, std::string_view firstToken, std::string_view secondToken, std::int64_t now);
 // `faceCount`: how many faces the picture holds; the largest was registered.
 std::string AddUserReply(std::string_view faceToken, const FaceLocation& location, int faceCount, std::int64_t now);

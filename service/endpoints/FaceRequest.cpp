@@ -77,6 +77,45 @@ std::variant<MatchPicture, RequestProblem> ReadMatchPicture(const Json& item, st
   return picture;
 }
 
+// The names of a comma-separated list, spaces around them dropped, empty
+// ones left out.
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::size_t first = list.find_first_not_of(' ', start);
+    if (first < comma) names.push_back(list.substr(first, list.find_last_not_of(' ', comma - 1) + 1 - first));
+    start = comma + 1;
+  }
+  return names;
+}
+
+// Unknown names are listed in the error, the first few of them.
+DetectFields ReadDetectFields(MemberReader& reader) {
+  constexpr std::size_t kUnknownNamesListed = 5;
+  DetectFields fields;
+  const std::pair<std::string_view, bool*> known[] = {
+      {"age", &fields.age},           {"gender", &fields.gender},     {"expression", &fields.expression},
+      {"emotion", &fields.emotion},   {"landmark", &fields.landmark}, {"quality", &fields.quality}};
+  std::vector<std::string> unknown;
+  for (const std::string& name : SplitNames(reader.Optional("face_field").value_or(""))) {
+    const auto field = std::find_if(std::begin(known), std::end(known), [&](const auto& k) { return k.first == name; });
+    if (field != std::end(known))
+      *field->second = true;
+    else if (std::find(unknown.begin(), unknown.end(), name) == unknown.end())
+      unknown.push_back(name);
+  }
+  if (!unknown.empty()) {
+    std::string listed;
+    for (std::size_t i = 0; i < unknown.size() && i < kUnknownNamesListed; ++i)
+      listed += (i > 0 ? ", " : "") + unknown[i];
+    if (unknown.size() > kUnknownNamesListed) listed += ", …";
+    reader.Fail(ServiceError::ParameterFormat, "face_field has unknown names: " + listed);
+  }
+  return fields;
+}
+
 enum class SearchKind { LargestFace, EveryFace };
 
 std::variant<SearchRequest, RequestProblem> ParseSearch(std::string_view body, SearchKind kind) {
@@ -117,6 +156,19 @@ std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_vie
   request.userId = reader.RequiredId("user_id");
   request.userInfo = reader.OptionalUserInfo();
   request.quality = ReadQuality(reader);
+  request.picture = ReadPicture(reader);
+  if (reader.problem()) return *reader.problem();
+  return request;
+}
+
+std::variant<DetectRequest, RequestProblem> ParseDetectRequest(std::string_view body) {
+  const auto parsed = ParseRequestBody(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) return *problem;
+  MemberReader reader(std::get<Json>(parsed));
+  reader.RequireAll({"image", "image_type"});
+  DetectRequest request;
+  request.maxFaces = static_cast<int>(reader.Integer("max_face_num", 1, 1, kMaxFacesPerDetect));
+  request.fields = ReadDetectFields(reader);
   request.picture = ReadPicture(reader);
   if (reader.problem()) return *reader.problem();
   return request;

@@ -1,6 +1,6 @@
 #pragma once
-// Reads the JSON bodies of the search, multi-search, match and user-add
-// requests into checked values, or says which error code the request earns.
+// Reads the JSON bodies of the search, multi-search, match, detect and
+// user-add requests into checked values, or says which error code the request earns.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxGroupsPerSearch = 10;
 inline constexpr int kMaxUsersPerReply = 20;
 inline constexpr int kMaxFacesPerSearch = 10;
 inline constexpr int kDefaultMatchThreshold = 80;
+inline constexpr int kMaxFacesPerDetect = 50;
 
 struct SearchRequest {
   Bytes picture;
@@ -48,9 +49,26 @@ struct MatchRequest {
   MatchPicture second;
 };
 
+// What a detect's face_field asks to add to each face.
+struct DetectFields {
+  bool age = false;
+  bool gender = false;
+  bool expression = false;
+  bool emotion = false;
+  bool landmark = false;
+  bool quality = false;
+};
+
+struct DetectRequest {
+  Bytes picture;
+  int maxFaces = 1;
+  DetectFields fields;
+};
+
 std::variant<SearchRequest, RequestProblem> ParseSearchRequest(std::string_view body);
 std::variant<SearchRequest, RequestProblem> ParseMultiSearchRequest(std::string_view body);
 std::variant<AddUserRequest, RequestProblem> ParseAddUserRequest(std::string_view body);
+std::variant<DetectRequest, RequestProblem> ParseDetectRequest(std::string_view body);
 // A problem's message names the picture it is about: "the second picture: ...".
 std::variant<MatchRequest, RequestProblem> ParseMatchRequest(std::string_view body);
 

@@ -13,6 +13,7 @@ constexpr std::string_view kTokenPath = "/oauth/2.0/token";
 constexpr std::string_view kSearchPath = "/rest/2.0/face/v3/search";
 constexpr std::string_view kMultiSearchPath = "/rest/2.0/face/v3/multi-search";
 constexpr std::string_view kMatchPath = "/rest/2.0/face/v3/match";
+constexpr std::string_view kDetectPath = "/rest/2.0/face/v3/detect";
 constexpr std::string_view kAddUserPath = "/rest/2.0/face/v3/faceset/user/add";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -98,6 +99,9 @@ ServiceRoutes::ServiceRoutes(TokenStore& tokens, TokenEndpoint& token, FaceEndpo
        false, TokenScreen(tokens, kRightSearch, clock_)},
       {"POST", kMatchPath, RouteWork::Face,
        FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Match(accessToken, body); }),
+       false, TokenScreen(tokens, kRightSearch, clock_)},
+      {"POST", kDetectPath, RouteWork::Face,
+       FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.Detect(accessToken, body); }),
        false, TokenScreen(tokens, kRightSearch, clock_)},
       {"POST", kAddUserPath, RouteWork::Face,
        FaceRoute([&faces](std::string_view accessToken, std::string_view body) { return faces.AddUser(accessToken, body); }),

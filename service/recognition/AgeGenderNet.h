@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "FaceAttributes.h"
 #include "ImageSampling.h"
 #include "NetLayers.h"
 
 namespace vantorel::service {
-
-struct AgeGender {
-  double age = 0;              // years
-  double maleProbability = 0;  // 0 to 1
-};
 
 class AgeGenderNet {
  public:

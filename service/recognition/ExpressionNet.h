@@ -1,19 +1,14 @@
 #pragma once
 // The facial expression net: how likely a 112 x 112 face shows each of
 // seven emotions.
-#include <array>
 #include <optional>
 #include <string>
 
+#include "FaceAttributes.h"
 #include "FaceFeatureNet.h"
 #include "ImageSampling.h"
 
 namespace vantorel::service {
-
-// In the order of the net's outputs.
-enum class Emotion { Neutral, Happy, Sad, Angry, Fearful, Disgusted, Surprised };
-inline constexpr int kEmotionCount = 7;
-using EmotionProbabilities = std::array<double, kEmotionCount>;
 
 class ExpressionNet {
  public:

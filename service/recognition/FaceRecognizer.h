@@ -2,8 +2,11 @@
 // What the face service needs from face recognition: a picture in, its
 // faces' descriptors and places out, and a score for two descriptors.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "service/recognition/FaceAttributes.h"
 
 #include "base/PictureDecoder.h"
 #include "base/Text.h"
@@ -40,12 +43,45 @@ struct FacesDescription {
   int faceCount = 0;                            // faces found in the picture
 };
 
+// What a reading adds to each face beyond its place, pose and quality.
+struct ReadingFields {
+  bool ageGender = false;
+  bool emotion = false;  // the emotion and the expression
+};
+
+struct FaceQuality {
+  double blur = 0;          // 0 sharp to 1 blurred
+  double illumination = 0;  // the face's mean grey level, 0 to 255
+  bool complete = true;     // the whole face box lies in the picture
+};
+
+// A face read: where it is, how it is held, and what was asked of it.
+struct FaceReading {
+  FaceLocation location;
+  double probability = 0;  // how sure the detector is, 0 to 1
+  Landmarks landmarks;     // in picture coordinates
+  FaceAngle angle;
+  FaceQuality quality;
+  std::optional<AgeGender> ageGender;
+  std::optional<EmotionProbabilities> emotions;
+  std::optional<ExpressionReading> expression;  // with the emotions
+};
+
+// The largest faces of a picture read, largest first.
+struct FacesReading {
+  FaceStatus status = FaceStatus::Undecodable;  // Found or NoFace when decoded
+  std::vector<FaceReading> faces;
+};
+
 class FaceRecognizer {
  public:
   virtual ~FaceRecognizer() = default;
   // The `maxFaces` largest faces of the picture; TooBlurred when each of
   // them is. Safe to call from several threads at once.
   virtual FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const = 0;
+  // The `maxFaces` largest faces of the picture read, without describing
+  // them. Safe to call from several threads at once.
+  virtual FacesReading ReadFaces(const Bytes& picture, int maxFaces, ReadingFields fields) const = 0;
   // The largest face alone.
   FaceDescription Describe(const Bytes& picture, QualityControl quality) const;
   virtual double Distance(const Descriptor& a, const Descriptor& b) const = 0;

@@ -53,6 +53,10 @@ Square UprightSquare(const Landmarks& landmarks, double side) {
   return {centre.x, centre.y, side, std::atan2(rightEye.y - leftEye.y, rightEye.x - leftEye.x)};
 }
 
+// Sharpness to blur: sharp photos (0.15 and more) 0, a face blurred with a
+// sigma of 4 pixels (about 0.07 to 0.15) about a half, no detail 1.
+double Blur(double sharpness) { return std::clamp(1 - sharpness / 0.15, 0.0, 1.0); }
+
 FaceLocation ClippedLocation(const FaceBox& box, const RgbImage& picture, int rotation) {
   const double left = std::clamp(box.left, 0.0, static_cast<double>(picture.width));
   const double top = std::clamp(box.top, 0.0, static_cast<double>(picture.height));
@@ -67,8 +71,20 @@ NeuralFaceRecognizer::NeuralFaceRecognizer(const std::string& modelDir) {
   auto detector = FaceDetector::Load(modelDir);
   auto landmarks = LandmarkNet::Load(modelDir);
   auto descriptor = DescriptorNet::Load(modelDir);
-  if (detector && landmarks && descriptor)
-    nets_ = Nets{std::move(*detector), std::move(*landmarks), std::move(*descriptor)};
+  auto expression = ExpressionNet::Load(modelDir);
+  auto ageGender = AgeGenderNet::Load(modelDir);
+  if (detector && landmarks && descriptor && expression && ageGender)
+    nets_ = Nets{std::move(*detector), std::move(*landmarks), std::move(*descriptor), std::move(*expression),
+                 std::move(*ageGender)};
+}
+
+Point NeuralFaceRecognizer::Framing::InPicture(const Point& looked) const {
+  return {(looked.x - border) * factor, (looked.y - border) * factor};
+}
+
+FaceBox NeuralFaceRecognizer::Framing::InPicture(const FaceBox& looked) const {
+  return {(looked.left - border) * factor, (looked.top - border) * factor, looked.width * factor,
+          looked.height * factor, looked.score};
 }
 
 FacesDescription NeuralFaceRecognizer::DescribeFaces(const Bytes& picture, QualityControl quality,
@@ -85,49 +101,63 @@ FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, Qua
 FacesDescription NeuralFaceRecognizer::DescribeImageFaces(const RgbImage& picture, QualityControl quality,
                                                           int maxFaces) const {
   if (!nets_) return NoFaces(FaceStatus::NoFace);
-  std::vector<FaceBox> faces = nets_->detector.Detect(picture);
-  if (faces.empty()) return DescribeWithBorder(picture, quality, maxFaces);
-  return DescribeLargest(picture, std::move(faces), picture, Framing{}, quality, maxFaces);
-}
-
-// A face that fills the picture, its chin or forehead cut by the edge, is
-// often missed: the detector was trained on faces with room around them.
-// Look again with the edges continued outwards. Large pictures are looked at
-// reduced, so the copy stays small: a face that fills them is large still.
-FacesDescription NeuralFaceRecognizer::DescribeWithBorder(const RgbImage& picture, QualityControl quality,
-                                                          int maxFaces) const {
-  const int factor = (std::max(picture.width, picture.height) + kRetryLongestSide - 1) / kRetryLongestSide;
-  const std::optional<RgbImage> reduced =
-      factor > 1 ? std::optional(ShrinkByBlocks(picture, factor)) : std::nullopt;
-  const RgbImage& base = reduced ? *reduced : picture;
-  const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
-  const RgbImage framed = WithBorder(base, border);
-  std::vector<FaceBox> faces = nets_->detector.Detect(framed);
-  if (faces.empty()) return NoFaces(FaceStatus::NoFace);
-  return DescribeLargest(framed, std::move(faces), picture, Framing{border, factor}, quality, maxFaces);
-}
-
-FacesDescription NeuralFaceRecognizer::DescribeLargest(const RgbImage& looked, std::vector<FaceBox> faces,
-                                                       const RgbImage& picture, Framing framing,
-                                                       QualityControl quality, int maxFaces) const {
-  SortLargestFirst(faces);
+  const FoundFaces found = FindFaces(picture);
+  if (found.boxes.empty()) return NoFaces(FaceStatus::NoFace);
   FacesDescription description = NoFaces(FaceStatus::TooBlurred);
-  description.faceCount = static_cast<int>(faces.size());
-  for (std::size_t i = 0; i < faces.size() && i < static_cast<std::size_t>(maxFaces); ++i) {
-    FaceDescription face = DescribeFace(looked, faces[i], quality);
+  description.faceCount = static_cast<int>(found.boxes.size());
+  for (std::size_t i = 0; i < found.boxes.size() && i < static_cast<std::size_t>(maxFaces); ++i) {
+    FaceDescription face = DescribeFace(found.Looked(picture), found.boxes[i], quality);
     if (face.status != FaceStatus::Found) continue;
-    const FaceBox& box = faces[i];
-    const FaceBox inPicture{(box.left - framing.border) * framing.factor, (box.top - framing.border) * framing.factor,
-                            box.width * framing.factor, box.height * framing.factor, box.score};
-    face.location = ClippedLocation(inPicture, picture, face.location.rotation);
+    face.location = ClippedLocation(found.framing.InPicture(found.boxes[i]), picture, face.location.rotation);
     description.faces.push_back(std::move(face));
   }
   if (!description.faces.empty()) description.status = FaceStatus::Found;
   return description;
 }
 
-FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, const FaceBox& face,
-                                                   QualityControl quality) const {
+FacesReading NeuralFaceRecognizer::ReadFaces(const Bytes& picture, int maxFaces, ReadingFields fields) const {
+  const auto decoded = DecodePicture(picture);
+  if (!decoded) return FacesReading{};
+  return ReadImageFaces(*decoded, maxFaces, fields);
+}
+
+FacesReading NeuralFaceRecognizer::ReadImageFaces(const RgbImage& picture, int maxFaces, ReadingFields fields) const {
+  FacesReading reading;
+  reading.status = FaceStatus::NoFace;
+  if (!nets_) return reading;
+  const FoundFaces found = FindFaces(picture);
+  for (std::size_t i = 0; i < found.boxes.size() && i < static_cast<std::size_t>(maxFaces); ++i)
+    reading.faces.push_back(ReadFace(found.Looked(picture), found.boxes[i], picture, found.framing, fields));
+  if (!reading.faces.empty()) reading.status = FaceStatus::Found;
+  return reading;
+}
+
+NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage& picture) const {
+  FoundFaces found;
+  found.boxes = nets_->detector.Detect(picture);
+  if (found.boxes.empty()) found = FindFacesWithBorder(picture);
+  SortLargestFirst(found.boxes);
+  return found;
+}
+
+// A face that fills the picture, its chin or forehead cut by the edge, is
+// often missed: the detector was trained on faces with room around them.
+// Look again with the edges continued outwards. Large pictures are looked at
+// reduced, so the copy stays small: a face that fills them is large still.
+NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFacesWithBorder(const RgbImage& picture) const {
+  const int factor = (std::max(picture.width, picture.height) + kRetryLongestSide - 1) / kRetryLongestSide;
+  const std::optional<RgbImage> reduced =
+      factor > 1 ? std::optional(ShrinkByBlocks(picture, factor)) : std::nullopt;
+  const RgbImage& base = reduced ? *reduced : picture;
+  const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
+  FoundFaces found;
+  found.framed = WithBorder(base, border);
+  found.framing = Framing{border, factor};
+  found.boxes = nets_->detector.Detect(*found.framed);
+  return found;
+}
+
+NeuralFaceRecognizer::LocatedFace NeuralFaceRecognizer::LocateFace(const RgbImage& picture, const FaceBox& face) const {
   // The landmark net sees a square around the box, and then once more a
   // square of the same size centred on what it found and turned as the eyes
   // are: the detector's boxes sit a little off the face, differently in each
@@ -136,7 +166,12 @@ FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, cons
   const Landmarks rough = nets_->landmarks.Locate(
       picture, Square{face.left + face.width / 2, face.top + face.height / 2, side, 0});
   const Landmarks landmarks = nets_->landmarks.Locate(picture, UprightSquare(rough, side));
-  const AlignedFace aligned = AlignFace(picture, landmarks);
+  return {landmarks, UprightSquare(landmarks, side)};
+}
+
+FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, const FaceBox& face,
+                                                   QualityControl quality) const {
+  const AlignedFace aligned = AlignFace(picture, LocateFace(picture, face).landmarks);
   FaceDescription description;
   description.status = FaceSharpness(aligned.chip) < MinSharpness(quality) ? FaceStatus::TooBlurred : FaceStatus::Found;
   if (description.status != FaceStatus::Found) return description;
@@ -144,6 +179,27 @@ FaceDescription NeuralFaceRecognizer::DescribeFace(const RgbImage& picture, cons
   description.location.rotation = static_cast<int>(std::lround(aligned.rotationDegrees));
   description.face = aligned.chip;
   return description;
+}
+
+FaceReading NeuralFaceRecognizer::ReadFace(const RgbImage& looked, const FaceBox& face, const RgbImage& picture,
+                                           const Framing& framing, ReadingFields fields) const {
+  const LocatedFace located = LocateFace(looked, face);
+  const AlignedFace aligned = AlignFace(looked, located.landmarks);
+  FaceReading reading;
+  const FaceBox box = framing.InPicture(face);
+  reading.location = ClippedLocation(box, picture, static_cast<int>(std::lround(aligned.rotationDegrees)));
+  reading.probability = face.score;
+  for (int i = 0; i < kLandmarkCount; ++i) reading.landmarks[i] = framing.InPicture(located.landmarks[i]);
+  reading.angle = AngleOf(located.landmarks);
+  reading.quality = {Blur(FaceSharpness(aligned.chip)), FaceBrightness(aligned.chip),
+                     box.left >= 0 && box.top >= 0 && box.left + box.width <= picture.width &&
+                         box.top + box.height <= picture.height};
+  if (fields.ageGender) reading.ageGender = nets_->ageGender.Read(looked, located.upright);
+  if (fields.emotion) {
+    reading.emotions = nets_->expression.Read(looked, located.upright);
+    reading.expression = ExpressionOf(*reading.emotions, located.landmarks);
+  }
+  return reading;
 }
 
 double NeuralFaceRecognizer::Distance(const Descriptor& a, const Descriptor& b) const {

@@ -1,12 +1,15 @@
 #pragma once
 // Face recognition with neural nets: the faces of a picture are found, the
 // 68 landmarks of each located, the face cut out upright, and described by
-// 128 numbers; faces of the same person lie close together.
+// 128 numbers; faces of the same person lie close together. Read, a face
+// also gives its pose, age, gender and emotion.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AgeGenderNet.h"
 #include "DescriptorNet.h"
+#include "ExpressionNet.h"
 #include "FaceDetector.h"
 #include "FaceRecognizer.h"
 #include "LandmarkNet.h"
@@ -15,7 +18,7 @@ namespace vantorel::service {
 
 class NeuralFaceRecognizer : public FaceRecognizer {
  public:
-  // Loads the three nets' weights from `modelDir`; see Loaded().
+  // Loads the five nets' weights from `modelDir`; see Loaded().
   explicit NeuralFaceRecognizer(const std::string& modelDir);
 
   // False when a net's weights were missing or unreadable; every picture then
@@ -24,6 +27,8 @@ class NeuralFaceRecognizer : public FaceRecognizer {
 
   FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const override;
   FacesDescription DescribeImageFaces(const RgbImage& picture, QualityControl quality, int maxFaces) const;
+  FacesReading ReadFaces(const Bytes& picture, int maxFaces, ReadingFields fields) const override;
+  FacesReading ReadImageFaces(const RgbImage& picture, int maxFaces, ReadingFields fields) const;
   // The largest face of `picture`.
   FaceDescription DescribeImage(const RgbImage& picture, QualityControl quality) const;
   double Distance(const Descriptor& a, const Descriptor& b) const override;
@@ -43,20 +48,43 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   struct Framing {
     int border = 0;
     int factor = 1;
+
+    Point InPicture(const Point& looked) const;
+    FaceBox InPicture(const FaceBox& looked) const;
   };
 
-  FacesDescription DescribeWithBorder(const RgbImage& picture, QualityControl quality, int maxFaces) const;
-  // The `maxFaces` largest of `faces`, found in `looked`, which is `picture`
-  // as `framing` says.
-  FacesDescription DescribeLargest(const RgbImage& looked, std::vector<FaceBox> faces, const RgbImage& picture,
-                                   Framing framing, QualityControl quality, int maxFaces) const;
+  // The faces of a picture, largest first, as the detector found them in
+  // the picture it looked at: the picture itself, or a framed copy of it.
+  struct FoundFaces {
+    std::optional<RgbImage> framed;
+    Framing framing;
+    std::vector<FaceBox> boxes;
+
+    const RgbImage& Looked(const RgbImage& picture) const { return framed ? *framed : picture; }
+  };
+
+  // The landmarks of a face, and the square around them turned as the eyes are.
+  struct LocatedFace {
+    Landmarks landmarks;
+    Square upright;
+  };
+
+  FoundFaces FindFaces(const RgbImage& picture) const;
+  // A second look with the picture's edges continued outwards.
+  FoundFaces FindFacesWithBorder(const RgbImage& picture) const;
+  LocatedFace LocateFace(const RgbImage& picture, const FaceBox& face) const;
   // The descriptor of `face`, found in `picture`; its location is the box's.
   FaceDescription DescribeFace(const RgbImage& picture, const FaceBox& face, QualityControl quality) const;
+  // `face`, found in `looked`, read; in coordinates of `picture`.
+  FaceReading ReadFace(const RgbImage& looked, const FaceBox& face, const RgbImage& picture, const Framing& framing,
+                       ReadingFields fields) const;
 
   struct Nets {
     FaceDetector detector;
     LandmarkNet landmarks;
     DescriptorNet descriptor;
+    ExpressionNet expression;
+    AgeGenderNet ageGender;
   };
   std::optional<Nets> nets_;
 };

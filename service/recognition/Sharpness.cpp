@@ -5,17 +5,38 @@
 
 namespace vantorel::service {
 
-double FaceSharpness(const RgbImage& chip) {
-  // Only the middle of the chip: its border is background and padding.
+namespace {
+
+// The grey values of the chip's middle, `size` x `size`: its border is
+// background and padding. Empty for a chip too small or not square.
+std::vector<double> MiddleGrey(const RgbImage& chip, int& size) {
   const int margin = chip.width / 5;
-  const int size = chip.width - 2 * margin;
-  if (size < 3 || chip.height != chip.width) return 0;
+  size = chip.width - 2 * margin;
+  if (size < 3 || chip.height != chip.width) return {};
   std::vector<double> gray(static_cast<std::size_t>(size) * size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const std::uint8_t* rgb = chip.pixels.data() + (static_cast<std::size_t>(y + margin) * chip.width + x + margin) * 3;
       gray[static_cast<std::size_t>(y) * size + x] = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
     }
+  return gray;
+}
+
+}  // namespace
+
+double FaceBrightness(const RgbImage& chip) {
+  int size = 0;
+  const std::vector<double> gray = MiddleGrey(chip, size);
+  if (gray.empty()) return 0;
+  double sum = 0;
+  for (double value : gray) sum += value;
+  return sum / static_cast<double>(gray.size());
+}
+
+double FaceSharpness(const RgbImage& chip) {
+  int size = 0;
+  const std::vector<double> gray = MiddleGrey(chip, size);
+  if (gray.empty()) return 0;
   double sum = 0, sumSquares = 0, detail = 0;
   for (double value : gray) {
     sum += value;

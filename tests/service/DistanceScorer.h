@@ -9,6 +9,7 @@ class DistanceScorer : public FaceRecognizer {
  public:
   explicit DistanceScorer(std::size_t descriptorSize) : descriptorSize_(descriptorSize) {}
   FacesDescription DescribeFaces(const Bytes&, QualityControl, int) const override { return {}; }
+  FacesReading ReadFaces(const Bytes&, int, ReadingFields) const override { return {}; }
   double Distance(const Descriptor&, const Descriptor&) const override { return 0; }
   std::size_t DescriptorSize() const override { return descriptorSize_; }
   double Score(double distance) const override { return 100 - distance; }

@@ -39,6 +39,7 @@ class FaultyStore : public SqliteFaceStore {
 class ThrowingRecognizer : public FaceRecognizer {
  public:
   FacesDescription DescribeFaces(const Bytes&, QualityControl, int) const override { throw std::bad_alloc(); }
+  FacesReading ReadFaces(const Bytes&, int, ReadingFields) const override { throw std::bad_alloc(); }
   double Distance(const Descriptor&, const Descriptor&) const override { return 1; }
   std::size_t DescriptorSize() const override { return 128; }
   double Score(double) const override { return 0; }

@@ -82,6 +82,9 @@ class SharedNets : public FaceRecognizer {
   FacesDescription DescribeFaces(const Bytes& picture, QualityControl quality, int maxFaces) const override {
     return nets_.DescribeFaces(picture, quality, maxFaces);
   }
+  FacesReading ReadFaces(const Bytes& picture, int maxFaces, ReadingFields fields) const override {
+    return nets_.ReadFaces(picture, maxFaces, fields);
+  }
   double Distance(const Descriptor& a, const Descriptor& b) const override { return nets_.Distance(a, b); }
   std::size_t DescriptorSize() const override { return nets_.DescriptorSize(); }
   double Score(double distance) const override { return nets_.Score(distance); }
