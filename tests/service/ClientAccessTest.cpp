@@ -78,6 +78,7 @@ TEST_P(ClientAccessTest, EachEndpointIsOpenToThePairsWhoseRightsNameIt) {
       {"search", kRightSearch},
       {"multi-search", kRightSearch},
       {"match", kRightSearch},
+      {"detect", kRightSearch},
       {"faceset/user/add", kRightRegister},
       {"faceset/group/add", kRightManage},
       {"faceset/group/delete", kRightManage},

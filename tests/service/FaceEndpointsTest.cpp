@@ -61,6 +61,13 @@ class FaceEndpointsTest : public StoreTest {
     return client.Post(kMatchPath + token, Json::array({picture(first), picture(second)}).dump());
   }
 
+  Reply Detect(const Bytes& picture, int maxFaces, const std::string& fields) {
+    return client.Post(kDetectPath + token, JsonBody({{"image", EncodeBase64(picture)},
+                                                      {"image_type", "BASE64"},
+                                                      {"max_face_num", std::to_string(maxFaces)},
+                                                      {"face_field", fields}}));
+  }
+
   // Stores a face with `descriptor` straight into the service's database.
   AddOutcome Plant(const std::string& group, const std::string& user, const Descriptor& descriptor) {
     const NewFace face{group, user, "", "planted" + std::to_string(++planted), descriptor, {}, service.Now(), {}};
@@ -431,6 +438,74 @@ TEST_P(FaceEndpointsTest, MatchScoresTwoPicturesOnTheSearchScale) {
   const Reply undecodable = Match(Bytes{'n', 'o'}, FacePicture(2));
   EXPECT_EQ(undecodable.errorCode(), 222203);
   EXPECT_EQ(undecodable.Find({"error_msg"})->get<std::string>().rfind("the first picture: ", 0), 0u) << undecodable.body;
+}
+
+bool IsOneOf(const Json& value, std::initializer_list<const char*> names) {
+  return value.is_string() && std::find(names.begin(), names.end(), value.get<std::string>()) != names.end();
+}
+
+TEST_P(FaceEndpointsTest, DetectReadsEveryFaceLargestFirstWithTheFieldsAskedFor) {
+  const Bytes picture = TwoFacesPicture(0, 3, 70);
+  ASSERT_FALSE(picture.empty());
+  const Reply bare = Detect(picture, 10, "");
+  ASSERT_EQ(bare.errorCode(), 0) << bare.body;
+  const Json& bareFaces = FaceList(bare);
+  ASSERT_EQ(bareFaces.size(), 2u) << bare.body;
+  EXPECT_EQ(bare.Find({"result", "face_num"})->get<int>(), 2);
+  EXPECT_GT(bareFaces[0].at("location").at("width").get<double>(), bareFaces[1].at("location").at("width").get<double>());
+  for (const Json& face : bareFaces) {
+    EXPECT_GT(face.at("face_probability").get<double>(), 0.3) << face.dump();
+    EXPECT_LE(face.at("face_probability").get<double>(), 1.0);
+    for (const char* axis : {"yaw", "pitch", "roll"}) EXPECT_LT(std::abs(face.at("angle").at(axis).get<double>()), 45);
+    for (const char* field : {"age", "gender", "expression", "emotion", "landmark", "quality"})
+      EXPECT_FALSE(face.contains(field)) << field;
+  }
+  // Named as a multi-search names the same faces.
+  ASSERT_EQ(Add(FacePicture(3), "test", "dave").errorCode(), 0);
+  const Reply searched = MultiSearch(picture, "test", 10, 0);
+  ASSERT_EQ(FaceList(searched).size(), 2u) << searched.body;
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(bareFaces[i].at("face_token"), FaceList(searched)[i].at("face_token"));
+
+  const Reply full = Detect(picture, 10, "age,gender,expression,emotion,landmark,quality");
+  ASSERT_EQ(full.errorCode(), 0) << full.body;
+  ASSERT_EQ(FaceList(full).size(), 2u) << full.body;
+  for (const Json& face : FaceList(full)) {
+    SCOPED_TRACE(face.dump());
+    EXPECT_GE(face.at("age").get<int>(), 1);
+    EXPECT_LE(face.at("age").get<int>(), 100);
+    EXPECT_TRUE(IsOneOf(face.at("gender").at("type"), {"male", "female"}));
+    EXPECT_GE(face.at("gender").at("probability").get<double>(), 0.5);
+    EXPECT_TRUE(IsOneOf(face.at("expression").at("type"), {"none", "smile", "laugh"}));
+    EXPECT_TRUE(IsOneOf(face.at("emotion").at("type"),
+                        {"angry", "disgust", "fear", "happy", "sad", "surprise", "neutral"}));
+    const Json& box = face.at("location");
+    const double left = box.at("left").get<double>(), top = box.at("top").get<double>();
+    const double width = box.at("width").get<double>(), height = box.at("height").get<double>();
+    ASSERT_EQ(face.at("landmark").size(), 68u);
+    for (const Json& point : face.at("landmark")) {
+      EXPECT_NEAR(point.at("x").get<double>(), left + width / 2, width * 0.75);
+      EXPECT_NEAR(point.at("y").get<double>(), top + height / 2, height * 0.75);
+    }
+    EXPECT_LT(face.at("quality").at("blur").get<double>(), 0.5);
+    EXPECT_GT(face.at("quality").at("illumination").get<int>(), 20);
+    EXPECT_LT(face.at("quality").at("illumination").get<int>(), 255);
+    EXPECT_EQ(face.at("quality").at("completeness").get<int>(), 1);
+  }
+  // Reading adds nothing to where the faces are.
+  EXPECT_EQ(FaceList(full)[0].at("location"), bareFaces[0].at("location"));
+
+  const Reply largest = Detect(picture, 1, "age");
+  ASSERT_EQ(FaceList(largest).size(), 1u) << largest.body;
+  EXPECT_EQ(FaceList(largest)[0].at("face_token"), bareFaces[0].at("face_token"));
+}
+
+TEST_P(FaceEndpointsTest, DetectAnswersNoFaceUnreadablePicturesAndBadParameters) {
+  EXPECT_EQ(Detect(MakeGradientJpeg(300, 200), 5, "age").errorCode(), 222202);
+  EXPECT_EQ(Detect(Bytes{'n', 'o', 'p', 'e'}, 5, "").errorCode(), 222203);
+  EXPECT_EQ(Detect(FacePicture(0), 51, "").errorCode(), 222002);
+  const Reply unknown = Detect(FacePicture(0), 1, "age,beauty");
+  EXPECT_EQ(unknown.errorCode(), 222002);
+  EXPECT_EQ(unknown.Find({"error_msg"})->get<std::string>(), "face_field has unknown names: beauty");
 }
 
 TEST_P(FaceEndpointsTest, OtherPictureFormatsAreRefusedNamingTheFormatsTaken) {

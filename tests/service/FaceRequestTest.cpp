@@ -249,6 +249,52 @@ TEST(FaceRequest, MatchReadsTwoPicturesAndNamesTheOneAtFault) {
   }
 }
 
+TEST(FaceRequest, DetectReadsItsFaceCountAndFieldNames) {
+  const auto body = [](const std::string& member, const std::string& value) {
+    return JsonBody({{"image", kImage}, {"image_type", "BASE64"}, {member, value}});
+  };
+  const auto defaults = ParseDetectRequest(body("liveness_control", "NONE"));
+  ASSERT_TRUE(std::holds_alternative<DetectRequest>(defaults));
+  EXPECT_EQ(std::get<DetectRequest>(defaults).maxFaces, 1);
+  EXPECT_FALSE(std::get<DetectRequest>(defaults).fields.age || std::get<DetectRequest>(defaults).fields.landmark);
+
+  const auto some = ParseDetectRequest(R"({"image":")" + kImage +
+                                       R"(","image_type":"BASE64","max_face_num":50,"face_field":" age ,,landmark,age"})");
+  ASSERT_TRUE(std::holds_alternative<DetectRequest>(some));
+  const DetectRequest& request = std::get<DetectRequest>(some);
+  EXPECT_EQ(request.maxFaces, 50);
+  EXPECT_TRUE(request.fields.age);
+  EXPECT_TRUE(request.fields.landmark);
+  EXPECT_FALSE(request.fields.gender || request.fields.expression || request.fields.emotion || request.fields.quality);
+
+  const auto every = ParseDetectRequest(body("face_field", "age,gender,expression,emotion,landmark,quality"));
+  ASSERT_TRUE(std::holds_alternative<DetectRequest>(every));
+  const DetectFields& fields = std::get<DetectRequest>(every).fields;
+  EXPECT_TRUE(fields.age && fields.gender && fields.expression && fields.emotion && fields.landmark && fields.quality);
+
+  const struct {
+    std::string member;
+    std::string value;
+    std::string message;
+  } faulty[] = {
+      {"max_face_num", "0", "max_face_num must be a whole number from 1 to 50"},
+      {"max_face_num", "51", "max_face_num must be a whole number from 1 to 50"},
+      {"face_field", "age,colour,,beauty,colour", "face_field has unknown names: colour, beauty"},
+      {"face_field", "Age", "face_field has unknown names: Age"},
+      {"face_field", "a,b,c,d,e,f,g", "face_field has unknown names: a, b, c, d, e, …"},
+  };
+  for (const auto& c : faulty) {
+    SCOPED_TRACE(c.member + "=" + c.value);
+    const auto parsed = ParseDetectRequest(body(c.member, c.value));
+    ASSERT_TRUE(std::holds_alternative<RequestProblem>(parsed));
+    EXPECT_EQ(std::get<RequestProblem>(parsed).error, ServiceError::ParameterFormat);
+    EXPECT_EQ(std::get<RequestProblem>(parsed).message, c.message);
+  }
+  const auto withoutImage = ParseDetectRequest(JsonBody({{"image_type", "BASE64"}}));
+  ASSERT_TRUE(std::holds_alternative<RequestProblem>(withoutImage));
+  EXPECT_EQ(std::get<RequestProblem>(withoutImage).error, ServiceError::MissingParameter);
+}
+
 TEST(FaceRequest, AcceptsTenGroupsAndLongestIds) {
   const auto parsed = ParseSearchRequest(JsonBody(
       {{"image", kImage}, {"image_type", "BASE64"}, {"group_id_list", "a,b,c,d,e,f,g,h,i," + std::string(48, 'Z')}}));

@@ -124,6 +124,7 @@ std::string JsonBody(const std::vector<std::pair<std::string, std::string>>& mem
 inline const char* kSearchPath = "/rest/2.0/face/v3/search?access_token=";
 inline const char* kMultiSearchPath = "/rest/2.0/face/v3/multi-search?access_token=";
 inline const char* kMatchPath = "/rest/2.0/face/v3/match?access_token=";
+inline const char* kDetectPath = "/rest/2.0/face/v3/detect?access_token=";
 inline const char* kAddPath = "/rest/2.0/face/v3/faceset/user/add?access_token=";
 
 }  // namespace vantorel::service::testing
