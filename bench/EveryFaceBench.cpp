@@ -1,4 +1,4 @@
-// Every face of a picture and two pictures compared, through the local
+// Every face of a picture searched or read, and two pictures compared, through the local
 // service over loopback HTTPS, beside a search of the same picture's largest
 // face in the same run.
 #include <benchmark/benchmark.h>
@@ -70,6 +70,16 @@ void BM_MultiSearch(benchmark::State& state) {
                  {"match_threshold", "0"}}));
 }
 BENCHMARK(BM_MultiSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) the picture as above; range(1) 1: every field asked for, 0: none.
+void BM_Detect(benchmark::State& state) {
+  Post(state, kDetectPath,
+       JsonBody({{"image", EncodeBase64(Picture(state))},
+                 {"image_type", "BASE64"},
+                 {"max_face_num", "10"},
+                 {"face_field", state.range(1) ? "age,gender,expression,emotion,landmark,quality" : ""}}));
+}
+BENCHMARK(BM_Detect)->Args({0, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two 1920-pixel photos.
 void BM_Match(benchmark::State& state) {
