@@ -3,7 +3,7 @@
 # from the npm package @vladmandic/face-api (MIT), checks the tarball's
 # integrity and puts only the needed files into DEST:
 #   DEST/model/  tiny face detector, 68-point landmarks, recognition net,
-#                expressions, age and gender
+#                expressions, age and gender, SSD face detector
 #   DEST/samples/sample1.jpg .. sample6.jpg
 # Does nothing when everything is already there.
 #   scripts/fetch-face-models.sh [DEST]     (default: <repo>/.cache/face-api)
@@ -14,7 +14,7 @@ DEST=${1:-$ROOT/.cache/face-api}
 PACKAGE=@vladmandic/face-api@1.7.15
 TARBALL_SHA1=10cddf5c405f6f52f37605c9ee28c91ac6a23ead
 NETS=(tiny_face_detector_model face_landmark_68_model face_recognition_model face_expression_model
-  age_gender_model)
+  age_gender_model ssd_mobilenetv1_model)
 
 wanted_files() {
   local net i

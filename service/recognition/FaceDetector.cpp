@@ -28,25 +28,6 @@ constexpr Anchor kAnchors[] = {
 
 double Sigmoid(double value) { return 1.0 / (1.0 + std::exp(-value)); }
 
-double IntersectionOverUnion(const FaceBox& a, const FaceBox& b) {
-  const double width = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
-  const double height = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
-  if (width <= 0 || height <= 0) return 0;
-  const double overlap = width * height;
-  return overlap / (a.width * a.height + b.width * b.height - overlap);
-}
-
-// Keeps the best of boxes that overlap too much.
-std::vector<FaceBox> SuppressOverlaps(std::vector<FaceBox> boxes) {
-  std::sort(boxes.begin(), boxes.end(), [](const FaceBox& a, const FaceBox& b) { return a.score > b.score; });
-  std::vector<FaceBox> kept;
-  for (const FaceBox& box : boxes)
-    if (std::none_of(kept.begin(), kept.end(),
-                     [&](const FaceBox& k) { return IntersectionOverUnion(k, box) > kOverlapLimit; }))
-      kept.push_back(box);
-  return kept;
-}
-
 }  // namespace
 
 std::optional<FaceDetector> FaceDetector::Load(const std::string& modelDir) {
@@ -109,7 +90,7 @@ std::vector<FaceBox> FaceDetector::Detect(const RgbImage& picture) const {
       return size >= kSmallestReliableFace && size <= kLargestReliableFace;
     });
   }
-  return SuppressOverlaps(std::move(boxes));
+  return SuppressOverlaps(std::move(boxes), kOverlapLimit);
 }
 
 }  // namespace vantorel::service

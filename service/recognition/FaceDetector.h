@@ -4,18 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "FaceBox.h"
 #include "NetLayers.h"
 #include "base/PictureDecoder.h"
 
 namespace vantorel::service {
-
-struct FaceBox {
-  double left = 0;
-  double top = 0;
-  double width = 0;
-  double height = 0;
-  double score = 0;  // 0 to 1
-};
 
 class FaceDetector {
  public:

@@ -52,7 +52,7 @@ struct ReadingFields {
 struct FaceQuality {
   double blur = 0;          // 0 sharp to 1 blurred
   double illumination = 0;  // the face's mean grey level, 0 to 255
-  bool complete = true;     // the whole face box lies in the picture
+  bool complete = true;     // the face box lies inside the picture, clear of its edges
 };
 
 // A face read: where it is, how it is held, and what was asked of it.

@@ -22,6 +22,11 @@ constexpr int kLanesPerBlock = kColumnBlock / 8;
   const Lanes zero = {};
   if (activation == Activation::Relu) lanes = lanes > zero ? lanes : zero;
   if (activation == Activation::LeakyRelu) lanes = lanes > zero ? lanes : lanes * 0.1f;
+  if (activation == Activation::Relu6) {
+    const Lanes six = zero + 6.0f;
+    lanes = lanes > zero ? lanes : zero;
+    lanes = lanes < six ? lanes : six;
+  }
 }
 
 template <int Rows>

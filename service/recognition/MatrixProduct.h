@@ -8,7 +8,8 @@ namespace vantorel::service {
 inline constexpr int kColumnBlock = 16;
 
 // What happens to each result on its way out.
-enum class Activation { None, Relu, LeakyRelu };  // leaky: slope 0.1 below zero
+// Leaky: slope 0.1 below zero; Relu6: clipped to 0 to 6.
+enum class Activation { None, Relu, LeakyRelu, Relu6 };
 
 // c[r][j] = bias[j] + sum_i a[r][i] * b[i][j] for r < rows, j < columns.
 // `a` is rows x depth, `b` is depth x paddedColumns (zero beyond `columns`),

@@ -77,6 +77,15 @@ void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset 
     }
 }
 
+// The activations the matrix product applies, for tensors made otherwise.
+void Activate(Tensor& tensor, Activation activation) {
+  for (float& value : tensor.values) {
+    if (activation == Activation::Relu || activation == Activation::Relu6) value = std::max(value, 0.0f);
+    if (activation == Activation::Relu6) value = std::min(value, 6.0f);
+    if (activation == Activation::LeakyRelu && value < 0) value *= 0.1f;
+  }
+}
+
 }  // namespace
 
 Convolution::Convolution(int kernel, int inChannels, int outChannels, const std::vector<float>& filters,
@@ -129,17 +138,32 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
   return output;
 }
 
-Tensor SeparableConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
+Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
   const int channels = input.channels;
   const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
   const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
   Tensor filtered(rows.outSize, cols.outSize, channels);
   ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9,
               [&](std::size_t firstRow, std::size_t endRow) {
-                FilterRows(input, depthwise_.data(), stride, {rows.padBefore, cols.padBefore},
+                FilterRows(input, filters_.data(), stride, {rows.padBefore, cols.padBefore},
                            static_cast<int>(firstRow), static_cast<int>(endRow), filtered);
               });
-  return pointwise_.Apply(filtered, 1, Padding::Valid, activation);
+  if (bias_.size() == static_cast<std::size_t>(channels))
+    for (std::size_t i = 0; i < filtered.values.size(); ++i) filtered.values[i] += bias_[i % channels];
+  Activate(filtered, activation);
+  return filtered;
+}
+
+void DepthwiseConvolution::ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases) {
+  const std::size_t channels = weights.size();
+  if (channels == 0 || biases.size() != channels || filters_.size() != 9 * channels) return;
+  for (std::size_t i = 0; i < filters_.size(); ++i) filters_[i] *= weights[i % channels];
+  bias_.resize(channels, 0.0f);
+  for (std::size_t c = 0; c < channels; ++c) bias_[c] = bias_[c] * weights[c] + biases[c];
+}
+
+Tensor SeparableConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
+  return pointwise_.Apply(depthwise_.Apply(input, stride, padding), 1, Padding::Valid, activation);
 }
 
 std::vector<float> WeightReader::Take(const std::string& name, const std::vector<int>& shape) {

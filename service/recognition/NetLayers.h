@@ -40,19 +40,37 @@ class Convolution {
   std::vector<float> bias_;     // paddedOut_
 };
 
-// A 3x3 depthwise convolution (one filter per channel, no bias) followed by
-// a 1x1 convolution with bias.
+// A 3x3 depthwise convolution: one filter per channel, and a bias.
+class DepthwiseConvolution {
+ public:
+  DepthwiseConvolution() = default;
+  // `bias` empty: none.
+  DepthwiseConvolution(std::vector<float> filters, std::vector<float> bias)
+      : filters_(std::move(filters)), bias_(std::move(bias)) {}
+
+  Tensor Apply(const Tensor& input, int stride, Padding padding, Activation activation = Activation::None) const;
+
+  // Folds a following per-channel multiply and add into the filters.
+  void ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases);
+
+ private:
+  std::vector<float> filters_;  // 3 x 3 x channels
+  std::vector<float> bias_;     // channels
+};
+
+// A 3x3 depthwise convolution without bias followed by a 1x1 convolution
+// with bias.
 class SeparableConvolution {
  public:
   SeparableConvolution() = default;
   SeparableConvolution(std::vector<float> depthwise, Convolution pointwise)
-      : depthwise_(std::move(depthwise)), pointwise_(std::move(pointwise)) {}
+      : depthwise_(std::move(depthwise), {}), pointwise_(std::move(pointwise)) {}
 
   Tensor Apply(const Tensor& input, int stride, Padding padding,
                Activation activation = Activation::None) const;
 
  private:
-  std::vector<float> depthwise_;  // 3 x 3 x channels
+  DepthwiseConvolution depthwise_;
   Convolution pointwise_;
 };
 

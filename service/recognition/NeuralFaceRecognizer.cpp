@@ -73,9 +73,10 @@ NeuralFaceRecognizer::NeuralFaceRecognizer(const std::string& modelDir) {
   auto descriptor = DescriptorNet::Load(modelDir);
   auto expression = ExpressionNet::Load(modelDir);
   auto ageGender = AgeGenderNet::Load(modelDir);
-  if (detector && landmarks && descriptor && expression && ageGender)
+  auto ssd = SsdDetector::Load(modelDir);
+  if (detector && landmarks && descriptor && expression && ageGender && ssd)
     nets_ = Nets{std::move(*detector), std::move(*landmarks), std::move(*descriptor), std::move(*expression),
-                 std::move(*ageGender)};
+                 std::move(*ageGender), std::move(*ssd)};
 }
 
 Point NeuralFaceRecognizer::Framing::InPicture(const Point& looked) const {
@@ -101,7 +102,7 @@ FaceDescription NeuralFaceRecognizer::DescribeImage(const RgbImage& picture, Qua
 FacesDescription NeuralFaceRecognizer::DescribeImageFaces(const RgbImage& picture, QualityControl quality,
                                                           int maxFaces) const {
   if (!nets_) return NoFaces(FaceStatus::NoFace);
-  const FoundFaces found = FindFaces(picture);
+  const FoundFaces found = FindFaces(picture, maxFaces > 1);
   if (found.boxes.empty()) return NoFaces(FaceStatus::NoFace);
   FacesDescription description = NoFaces(FaceStatus::TooBlurred);
   description.faceCount = static_cast<int>(found.boxes.size());
@@ -125,19 +126,38 @@ FacesReading NeuralFaceRecognizer::ReadImageFaces(const RgbImage& picture, int m
   FacesReading reading;
   reading.status = FaceStatus::NoFace;
   if (!nets_) return reading;
-  const FoundFaces found = FindFaces(picture);
+  const FoundFaces found = FindFaces(picture, maxFaces > 1);
   for (std::size_t i = 0; i < found.boxes.size() && i < static_cast<std::size_t>(maxFaces); ++i)
     reading.faces.push_back(ReadFace(found.Looked(picture), found.boxes[i], picture, found.framing, fields));
   if (!reading.faces.empty()) reading.status = FaceStatus::Found;
   return reading;
 }
 
-NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage& picture) const {
+// The tiny detector finds the faces a single-face search needs, quickly;
+// looking for every face, the SSD detector adds those it misses, turned and
+// cut ones among them, at about twice its cost.
+NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage& picture, bool everyFace) const {
   FoundFaces found;
   found.boxes = nets_->detector.Detect(picture);
+  if (everyFace) AddMissedFaces(picture, found.boxes);
   if (found.boxes.empty()) found = FindFacesWithBorder(picture);
   SortLargestFirst(found.boxes);
   return found;
+}
+
+// The first detector's boxes are kept where both found a face: recognition
+// was calibrated on them.
+void NeuralFaceRecognizer::AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const {
+  const std::size_t first = boxes.size();
+  for (const FaceBox& box : nets_->ssd.Detect(picture, kSsdMinScore)) {
+    const double centreX = box.left + box.width / 2, centreY = box.top + box.height / 2;
+    const bool covered = std::any_of(boxes.begin(), boxes.begin() + first, [&](const FaceBox& known) {
+      return IntersectionOverUnion(known, box) > kSameFaceOverlap ||
+             (centreX > known.left && centreX < known.left + known.width && centreY > known.top &&
+              centreY < known.top + known.height);
+    });
+    if (!covered) boxes.push_back(box);
+  }
 }
 
 // A face that fills the picture, its chin or forehead cut by the edge, is
@@ -191,9 +211,10 @@ FaceReading NeuralFaceRecognizer::ReadFace(const RgbImage& looked, const FaceBox
   reading.probability = face.score;
   for (int i = 0; i < kLandmarkCount; ++i) reading.landmarks[i] = framing.InPicture(located.landmarks[i]);
   reading.angle = AngleOf(located.landmarks);
+  // A box that reaches the edge was cut there: detectors clip their boxes.
   reading.quality = {Blur(FaceSharpness(aligned.chip)), FaceBrightness(aligned.chip),
-                     box.left >= 0 && box.top >= 0 && box.left + box.width <= picture.width &&
-                         box.top + box.height <= picture.height};
+                     box.left > 0 && box.top > 0 && box.left + box.width < picture.width &&
+                         box.top + box.height < picture.height};
   if (fields.ageGender) reading.ageGender = nets_->ageGender.Read(looked, located.upright);
   if (fields.emotion) {
     reading.emotions = nets_->expression.Read(looked, located.upright);

@@ -13,12 +13,13 @@
 #include "FaceDetector.h"
 #include "FaceRecognizer.h"
 #include "LandmarkNet.h"
+#include "SsdDetector.h"
 
 namespace vantorel::service {
 
 class NeuralFaceRecognizer : public FaceRecognizer {
  public:
-  // Loads the five nets' weights from `modelDir`; see Loaded().
+  // Loads the six nets' weights from `modelDir`; see Loaded().
   explicit NeuralFaceRecognizer(const std::string& modelDir);
 
   // False when a net's weights were missing or unreadable; every picture then
@@ -42,6 +43,11 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   static constexpr int kRetryBorderPercent = 25;
   // Pictures longer than this are reduced before that second look.
   static constexpr int kRetryLongestSide = 1024;
+  // The SSD detector's least score for a face; the default of the package
+  // its weights come from.
+  static constexpr double kSsdMinScore = 0.5;
+  // Boxes of the two detectors overlapping this much are the same face.
+  static constexpr double kSameFaceOverlap = 0.3;
 
   // How the picture the detector looked at lies in the picture given: that
   // reduced `factor` times, with a border of `border` pixels added.
@@ -69,7 +75,10 @@ class NeuralFaceRecognizer : public FaceRecognizer {
     Square upright;
   };
 
-  FoundFaces FindFaces(const RgbImage& picture) const;
+  // With `everyFace`, the second detector's faces are added to the first's.
+  FoundFaces FindFaces(const RgbImage& picture, bool everyFace) const;
+  // The second detector's faces that none of `boxes` covers, added to them.
+  void AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const;
   // A second look with the picture's edges continued outwards.
   FoundFaces FindFacesWithBorder(const RgbImage& picture) const;
   LocatedFace LocateFace(const RgbImage& picture, const FaceBox& face) const;
@@ -85,6 +94,7 @@ class NeuralFaceRecognizer : public FaceRecognizer {
     DescriptorNet descriptor;
     ExpressionNet expression;
     AgeGenderNet ageGender;
+    SsdDetector ssd;
   };
   std::optional<Nets> nets_;
 };

@@ -49,31 +49,38 @@ std::size_t ElementCount(const std::vector<int>& shape) {
   return count;
 }
 
-// Values are either plain float32, or integers q standing for q * scale + min.
+// Values are either plain float32 or int32, or integers q standing for
+// q * scale + min.
 struct Encoding {
   std::size_t bytesPerValue = 4;
+  bool integer = false;
   bool quantized = false;
   float scale = 1;
   float min = 0;
 };
 
 std::optional<Encoding> ReadEncoding(const Json& weight) {
-  if (Text(Member(weight, "dtype")) != "float32") return std::nullopt;
+  const std::string valueType = Text(Member(weight, "dtype"));
+  if (valueType != "float32" && valueType != "int32") return std::nullopt;
   const Json& quantization = Member(weight, "quantization");
-  if (quantization.is_null()) return Encoding{};
+  if (quantization.is_null()) return Encoding{4, valueType == "int32"};
   const std::string type = Text(Member(quantization, "dtype"));
   if (type != "uint8" && type != "uint16") return std::nullopt;
   const Json& scale = Member(quantization, "scale");
   const Json& min = Member(quantization, "min");
   if (!scale.is_number() || !min.is_number()) return std::nullopt;
-  return Encoding{type == "uint8" ? 1u : 2u, true, scale.get<float>(), min.get<float>()};
+  return Encoding{type == "uint8" ? 1u : 2u, false, true, scale.get<float>(), min.get<float>()};
 }
 
 std::vector<float> Decode(const std::uint8_t* data, std::size_t count, const Encoding& encoding) {
   std::vector<float> values(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* at = data + i * encoding.bytesPerValue;
-    if (!encoding.quantized) {
+    if (encoding.integer) {
+      std::int32_t integer;
+      std::memcpy(&integer, at, sizeof integer);
+      values[i] = static_cast<float>(integer);
+    } else if (!encoding.quantized) {
       std::memcpy(&values[i], at, sizeof(float));
     } else {
       const unsigned q = encoding.bytesPerValue == 1 ? at[0] : at[0] | (at[1] << 8);

@@ -8,6 +8,7 @@
 #include "service/recognition/ExpressionNet.h"
 #include "service/recognition/FaceDetector.h"
 #include "service/recognition/LandmarkNet.h"
+#include "service/recognition/SsdDetector.h"
 
 namespace vantorel::service {
 namespace {
@@ -17,12 +18,12 @@ using testing::ReadReference;
 
 constexpr float kTolerance = 1e-4f;
 
-void ExpectMatches(const std::vector<float>& actual, const std::string& referenceName) {
+void ExpectMatches(const std::vector<float>& actual, const std::string& referenceName, float tolerance = kTolerance) {
   const std::vector<float> expected = ReadReference(referenceName);
   ASSERT_FALSE(expected.empty()) << referenceName;
   ASSERT_EQ(actual.size(), expected.size()) << referenceName;
   for (std::size_t i = 0; i < actual.size(); ++i)
-    EXPECT_NEAR(actual[i], expected[i], kTolerance) << referenceName << " at " << i;
+    EXPECT_NEAR(actual[i], expected[i], tolerance) << referenceName << " at " << i;
 }
 
 class NetReferenceTest : public ::testing::TestWithParam<std::string> {};
@@ -58,6 +59,15 @@ TEST_P(NetReferenceTest, AgeGenderNetMatchesReference) {
   ExpectMatches(net->Forward(PatternPicture(GetParam(), 112)), "age_gender_" + GetParam() + "_112.txt");
 }
 
+// Per anchor: top, left, bottom, right, score. Rounding gathers over its 22
+// layers: the boxes of the coarsest maps differ by up to 1.5e-4 of the side
+// (0.08 px at 512).
+TEST_P(NetReferenceTest, SsdDetectorMatchesReference) {
+  const auto detector = SsdDetector::Load(VANTOREL_FACE_MODEL_DIR);
+  ASSERT_TRUE(detector);
+  ExpectMatches(detector->Forward(PatternPicture(GetParam(), 512)), "ssd_" + GetParam() + "_512.txt", 3e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Patterns, NetReferenceTest, ::testing::Values("stripes", "blobs"));
 
 TEST(NetWeightsTest, MissingWeightsLoadNothing) {
@@ -66,6 +76,7 @@ TEST(NetWeightsTest, MissingWeightsLoadNothing) {
   EXPECT_FALSE(LandmarkNet::Load("/nonexistent"));
   EXPECT_FALSE(ExpressionNet::Load("/nonexistent"));
   EXPECT_FALSE(AgeGenderNet::Load("/nonexistent"));
+  EXPECT_FALSE(SsdDetector::Load("/nonexistent"));
 }
 
 }  // namespace

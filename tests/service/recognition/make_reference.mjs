@@ -47,6 +47,7 @@ await faceapi.nets.faceLandmark68Net.loadFromDisk(modelDir);
 await faceapi.nets.faceRecognitionNet.loadFromDisk(modelDir);
 await faceapi.nets.faceExpressionNet.loadFromDisk(modelDir);
 await faceapi.nets.ageGenderNet.loadFromDisk(modelDir);
+await faceapi.nets.ssdMobilenetv1.loadFromDisk(modelDir);
 
 for (const [patternName, formula] of Object.entries(patterns)) {
   const detectorOut = await faceapi.nets.tinyFaceDetector.forward(picture(160, formula), 160);
@@ -59,4 +60,9 @@ for (const [patternName, formula] of Object.entries(patterns)) {
   save(`expression_${patternName}_112.txt`, await emotions.data());
   const { age, gender } = await faceapi.nets.ageGenderNet.forward(picture(112, formula));
   save(`age_gender_${patternName}_112.txt`, [...(await age.data()), ...(await gender.data())]);
+  // Per anchor: top, left, bottom, right, score.
+  const ssd = await faceapi.nets.ssdMobilenetv1.forward(picture(512, formula));
+  const boxes = await ssd.boxes[0].data();
+  const scores = await ssd.scores[0].data();
+  save(`ssd_${patternName}_512.txt`, Array.from(scores, (score, i) => [...boxes.slice(4 * i, 4 * i + 4), score]).flat());
 }
