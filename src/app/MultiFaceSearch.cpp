@@ -22,7 +22,8 @@ const MatchedUser* NamedUser(const FoundFace& face) {
 
 ui::PictureMark MarkOf(const FoundFace& face) {
   const auto pixels = [](double value) { return static_cast<int>(std::lround(value)); };
-  const ui::Rect area{pixels(face.left), pixels(face.top), pixels(face.width), pixels(face.height)};
+  const FaceLocation& place = face.location;
+  const ui::Rect area{pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height)};
   const MatchedUser* user = NamedUser(face);
   if (!user) return {area, ui::kRed, FromUtf8("未知")};
   return {area, ui::kGreen, user->userId + " " + NumberToText(user->score)};
