@@ -31,6 +31,13 @@ void ListBox::SetItems(std::vector<Text> items) {
   RepaintArea(*this);
 }
 
+void ListBox::SetColumnWidths(std::vector<int> widths) {
+  columnWidths_ = std::move(widths);
+  columnWidths_.push_back(0);
+  column_widths(columnWidths_.data());
+  RepaintArea(*this);
+}
+
 void ListBox::SyncLines() {
   if (!linesStale_) return;
   linesStale_ = false;
