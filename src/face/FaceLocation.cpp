@@ -13,12 +13,15 @@ double Number(const JsonDocument& reply, const Text& path) { return ReadNumber(r
 
 // How far the spans [start, start + length) of the two boxes overlap.
 double SharedLength(double firstStart, double firstLength, double secondStart, double secondLength) {
-  return std::max(0.0, std::min(firstStart + firstLength, secondStart + secondLength) - std::max(firstStart, secondStart));
+  const double end = std::min(firstStart + firstLength, secondStart + secondLength);
+  return std::max(0.0, end - std::max(firstStart, secondStart));
 }
 
 // The rotation is an angle, not a size: an absurd one must not overflow
 // the conversion.
-int WholeDegrees(double degrees) { return std::isfinite(degrees) ? static_cast<int>(std::lround(std::fmod(degrees, 360))) : 0; }
+int WholeDegrees(double degrees) {
+  return std::isfinite(degrees) ? static_cast<int>(std::lround(std::fmod(degrees, 360))) : 0;
+}
 
 }  // namespace
 
@@ -30,7 +33,9 @@ FaceLocation ReadFaceLocation(const JsonDocument& reply, const Text& path) {
 // Written so that a box of no size, negative size or infinite size gives
 // 0, never a NaN that would compare as neither more nor less.
 double OverlapRatio(const FaceLocation& first, const FaceLocation& second) {
-  const auto area = [](const FaceLocation& box) { return box.width > 0 && box.height > 0 ? box.width * box.height : 0; };
+  const auto area = [](const FaceLocation& box) {
+    return box.width > 0 && box.height > 0 ? box.width * box.height : 0;
+  };
   const double firstArea = area(first);
   const double secondArea = area(second);
   if (!(firstArea > 0) || !(secondArea > 0)) return 0;

@@ -20,7 +20,8 @@ JsonDocument Parsed(const std::string& text) {
 // A reply holding one face with `members` besides its location.
 std::vector<DetectedFace> ReadOneFace(const std::string& members) {
   return ReadDetectedFaces(Parsed(
-      R"({"error_code":0,"result":{"face_num":1,"face_list":[{"location":{"left":1,"top":2,"width":30,"height":40,"rotation":0})" +
+      R"({"error_code":0,"result":{"face_num":1,"face_list":[)"
+      R"({"location":{"left":1,"top":2,"width":30,"height":40,"rotation":0})" +
       (members.empty() ? "" : "," + members) + "}]}}"));
 }
 
@@ -31,7 +32,8 @@ TEST(FaceDetectReplyTest, ReadsEveryFaceWithWhatWasJudged) {
       R"("face_probability":0.93,"angle":{"yaw":-6.1,"pitch":3.4,"roll":-4.2},"age":31,)"
       R"("gender":{"type":"female","probability":0.97},"expression":{"type":"smile","probability":0.88},)"
       R"("emotion":{"type":"happy","probability":0.88},"landmark":[{"x":121.5,"y":190.3}],"quality":{"blur":0}},)"
-      R"({"face_token":"9a1b","location":{"left":300,"top":40,"width":60,"height":61,"rotation":2},"face_probability":0.8}]}})"));
+      R"({"face_token":"9a1b","location":{"left":300,"top":40,"width":60,"height":61,"rotation":2},)"
+      R"("face_probability":0.8}]}})"));
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_DOUBLE_EQ(faces[0].location.left, 117.2);
   EXPECT_DOUBLE_EQ(faces[0].location.height, 117.3);
