@@ -42,7 +42,7 @@ void ListBox::SyncLines() {
   if (!linesStale_) return;
   linesStale_ = false;
   clear();
-  for (const Text& item : items_) add(ToUtf8(item).c_str());
+  for (const Text& item : items_) add(ListLine(item).c_str());
   if (selected_ >= 0) value(selected_ + 1);
 }
 
@@ -72,6 +72,19 @@ void ListBox::Select(int index) {
 void ListBox::Choose(int index) {
   Select(index);
   if (selectedIndex() >= 0 && chosen_) chosen_();
+}
+
+std::string ListLine(const Text& item) {
+  std::string line;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = item.find('\t', start);
+    const Text column = item.substr(start, end == Text::npos ? Text::npos : end - start);
+    line += column.empty() ? " " : ToUtf8(column);
+    if (end == Text::npos) return line;
+    line += '\t';
+    start = end + 1;
+  }
 }
 
 }  // namespace vantorel::ui

@@ -10,6 +10,7 @@
 // and read without a display.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <FL/Fl_Hold_Browser.H>
@@ -52,5 +53,11 @@ class ListBox : public Fl_Hold_Browser {
   bool linesStale_ = false;
   std::function<void()> chosen_;
 };
+
+// The line FLTK is given for `item`: UTF-8, with a space for every empty
+// column. With format codes off, FLTK takes an empty column for the start
+// of one: it shows the next column's text there, and for an empty last
+// column reads past the line's end.
+std::string ListLine(const Text& item);
 
 }  // namespace vantorel::ui

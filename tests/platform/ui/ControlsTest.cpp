@@ -191,6 +191,17 @@ TEST_F(ControlsTest, ListBoxColumnsEndWhereTheirWidthsSay) {
   EXPECT_EQ(list.items()[0], "1. ann\t31\tm");  // items keep their tabs
 }
 
+TEST_F(ControlsTest, ListBoxHandsFltkNoEmptyColumn) {
+  const std::pair<Text, std::string> cases[] = {
+      {FromUtf8("1. 张三\t31\t男\t微笑"), "1. 张三\t31\t男\t微笑"},
+      {FromUtf8("2. 未知\t\t\t"), "2. 未知\t \t \t "},
+      {"\tx\t\ty", " \tx\t \ty"},
+      {"", " "},
+      {"@b bold?", "@b bold?"},
+  };
+  for (const auto& [item, line] : cases) EXPECT_EQ(ListLine(item), line) << line;
+}
+
 TEST_F(ControlsTest, ClickingAnotherTabRunsThePageShownEvent) {
   auto& tabs = window.Add<TabContainer>(Rect{-1, 1, 497, 471});
   tabs.AddPage("a");
