@@ -10,6 +10,7 @@
 #include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
 #include "app/ReplyState.h"
+#include "face/FaceDetectReply.h"
 #include "face/FaceSearchReply.h"
 #include "face/FaceServiceClient.h"
 #include "platform/ui/Dialogs.h"
@@ -69,7 +70,8 @@ class Application {
   void ShowElapsedTime();
   static Text SecondsText(double milliseconds);
   void ShowCompareOutcome(const Text& reply);
-  void ShowFoundFaces(const std::vector<FoundFace>& faces);
+  // `detected`: what detect read of the same picture, empty when it failed.
+  void ShowFoundFaces(const std::vector<FoundFace>& faces, const std::vector<DetectedFace>& detected);
   void ShowError(const ErrorArea& area);
   void ShowMessage(std::string_view utf8);
 

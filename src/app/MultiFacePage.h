@@ -2,7 +2,9 @@
 // The window's page "多人识别": a picture in which every face is looked
 // for in the library; each face framed, green with its user's id and score
 // when someone scores 80 or more, red "未知" otherwise, and one row per face
-// in the list below. Status light and error area as the other pages have.
+// in the list below, with the face's age, gender and expression where the
+// service could tell them. Status light and error area as the other pages
+// have.
 #include "app/ErrorArea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -35,8 +37,14 @@ class MultiFacePage {
   ui::Label& statusLabel;
   ui::Label& elapsedLabel;
   ui::Label& faceCountLabel;
+  // Over the list's columns.
+  ui::Label& faceHeading;
+  ui::Label& ageHeading;
+  ui::Label& genderHeading;
+  ui::Label& expressionHeading;
+  // A row's columns are split by tabs: the face, its age, gender, expression.
   ui::ListBox& faceList;
-  ErrorArea errorArea;  // over the face list
+  ErrorArea errorArea;  // over the face list and its headings
 };
 
 }  // namespace vantorel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "face/FaceLocation.h"
 
 namespace vantorel {
 
@@ -20,15 +21,11 @@ struct MatchedUser {
   double score = 0;
 };
 
-// A face of the searched picture, in its pixels; no users when no one of
-// the searched groups reached the threshold.
+// A face of the searched picture; no users when no one of the searched
+// groups reached the threshold.
 struct FoundFace {
   Text faceToken;
-  double left = 0;
-  double top = 0;
-  double width = 0;
-  double height = 0;
-  int rotation = 0;
+  FaceLocation location;
   std::vector<MatchedUser> users;
 };
 

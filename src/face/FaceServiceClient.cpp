@@ -17,6 +17,7 @@ namespace {
 const char kSearchPath[] = "/rest/2.0/face/v3/search?access_token=";
 const char kMultiSearchPath[] = "/rest/2.0/face/v3/multi-search?access_token=";
 const char kMatchPath[] = "/rest/2.0/face/v3/match?access_token=";
+const char kDetectPath[] = "/rest/2.0/face/v3/detect?access_token=";
 const char kFacesetPath[] = "/rest/2.0/face/v3/faceset/";
 const char kTokenQuery[] = "?access_token=";
 
@@ -89,6 +90,15 @@ Text FaceServiceClient::MatchFaces(const Bytes& first, const Bytes& second) {
         .Finish();
   };
   return PostJson(kMatchPath, "[" + picture(first) + "," + picture(second) + "]");
+}
+
+Text FaceServiceClient::Detect(const Bytes& picture, int maxFaces, const Text& faceFields) {
+  return PostJson(kDetectPath, JsonObjectWriter()
+                                   .Add("image", EncodeBase64(picture))
+                                   .Add("image_type", "BASE64")
+                                   .Add("max_face_num", maxFaces)
+                                   .Add("face_field", faceFields)
+                                   .Finish());
 }
 
 Text FaceServiceClient::RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId,

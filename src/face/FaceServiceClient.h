@@ -29,6 +29,9 @@ class FaceServiceClient {
   Text MultiSearch(const Bytes& picture, const Text& groupIdList, int maxFaces, int matchThreshold);
   // The largest faces of two pictures compared.
   Text MatchFaces(const Bytes& first, const Bytes& second);
+  // Every face of the picture, at most `maxFaces`, the largest first, each
+  // with what `faceFields` asks for ("age,gender,expression").
+  Text Detect(const Bytes& picture, int maxFaces, const Text& faceFields);
   Text RegisterFace(const Bytes& picture, const Text& userId, const Text& groupId, const Text& userInfo);
   // Posts `body` to the face library endpoint `operation` ("group/getlist",
   // "user/delete"...) and gives the reply text, unread.

@@ -9,13 +9,20 @@ namespace vantorel {
 namespace {
 
 Text Element(const Text& arrayPath, int index, const char* member) {
-  return arrayPath + "[" + std::to_string(index) + "]." + member;
+  return ArrayItem(arrayPath, index) + "." + member;
 }
 
 }  // namespace
 
 int ArrayLength(const JsonDocument& reply, const Text& path) {
   return reply.GetType(path) == JsonValueType::Array ? reply.GetCount(path) : 0;
+}
+
+Text ArrayItem(const Text& arrayPath, int index) { return arrayPath + "[" + std::to_string(index) + "]"; }
+
+std::optional<double> ReadNumber(const JsonDocument& reply, const Text& path) {
+  if (reply.GetType(path) != JsonValueType::Number) return std::nullopt;
+  return reply.GetNumber(path);
 }
 
 // The code is read as JSON text, so the string "0" is no success.
@@ -32,7 +39,7 @@ FacesetStatus ReadReplyStatus(const Text& reply) {
 std::vector<Text> ReadTextList(const JsonDocument& reply, const Text& path) {
   std::vector<Text> items;
   const int count = ArrayLength(reply, path);
-  for (int i = 0; i < count; ++i) items.push_back(reply.GetText(path + "[" + std::to_string(i) + "]"));
+  for (int i = 0; i < count; ++i) items.push_back(reply.GetText(ArrayItem(path, i)));
   return items;
 }
 

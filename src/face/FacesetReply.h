@@ -1,6 +1,7 @@
 #pragma once
 // What a reply of the face library endpoints says: its error code and
 // message, and the lists its result holds.
+#include <optional>
 #include <vector>
 
 #include "base/Text.h"
@@ -44,6 +45,10 @@ FacesetStatus ReadReplyStatus(const Text& reply);
 
 // How many elements the array at `path` holds; 0 when there is none.
 int ArrayLength(const JsonDocument& reply, const Text& path);
+// The path of the element `index` of the array at `arrayPath`.
+Text ArrayItem(const Text& arrayPath, int index);
+// The number at `path`; nothing when the member is no number.
+std::optional<double> ReadNumber(const JsonDocument& reply, const Text& path);
 // The strings of the array at `path`; empty when there is none.
 std::vector<Text> ReadTextList(const JsonDocument& reply, const Text& path);
 std::vector<UserRecord> ReadUserList(const JsonDocument& reply);

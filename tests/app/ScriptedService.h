@@ -14,6 +14,8 @@ namespace vantorel {
 inline constexpr char kTokenPath[] = "/oauth/2.0/token";
 inline constexpr char kSearchPath[] = "/rest/2.0/face/v3/search";
 inline constexpr char kRegistrationPath[] = "/rest/2.0/face/v3/faceset/user/add";
+inline constexpr char kMultiSearchPath[] = "/rest/2.0/face/v3/multi-search";
+inline constexpr char kDetectPath[] = "/rest/2.0/face/v3/detect";
 
 class ScriptedService {
  public:

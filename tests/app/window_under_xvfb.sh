@@ -317,7 +317,7 @@ convert "$FACE_PHOTO" -resize 1280x -quality 90 "$HOME/Desktop/everyone.jpg"
 FRAMED=$(convert "$SHOT" -crop 318x238+10+32 +repage \
   -fx '(r>0.9 && g<0.1 && b<0.1) || (g>0.9 && r<0.1 && b<0.1)' -format '%[fx:int(mean*w*h+0.5)]' info:)
 [ "$FRAMED" -gt 100 ] || fail "no face framed ($FRAMED pixels)"
-[ "$(dark_pixels "$SHOT" 12 281 300 16)" -gt 10 ] || fail "no face listed"
+[ "$(dark_pixels "$SHOT" 12 295 300 16)" -gt 10 ] || fail "no face listed"
 
 # --- The 人脸比对 page: the photo and its mirror image are one person ---
 convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.jpg"

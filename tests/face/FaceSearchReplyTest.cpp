@@ -24,16 +24,16 @@ TEST(FaceSearchReplyTest, ReadsEveryFaceWithItsPlaceAndUsers) {
       R"({"face_token":"t2","location":{"left":300,"top":40,"width":60,"height":61,"rotation":2},"user_list":[]}]}})"));
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_EQ(faces[0].faceToken, "t1");
-  EXPECT_DOUBLE_EQ(faces[0].left, 10.5);
-  EXPECT_DOUBLE_EQ(faces[0].width, 100.25);
-  EXPECT_EQ(faces[0].rotation, -4);
+  EXPECT_DOUBLE_EQ(faces[0].location.left, 10.5);
+  EXPECT_DOUBLE_EQ(faces[0].location.width, 100.25);
+  EXPECT_EQ(faces[0].location.rotation, -4);
   ASSERT_EQ(faces[0].users.size(), 2u);
   EXPECT_EQ(faces[0].users[0].userId, "ann");
   EXPECT_EQ(faces[0].users[0].userInfo, FromUtf8("前台 张三"));
   EXPECT_DOUBLE_EQ(faces[0].users[0].score, 93.41);
   EXPECT_EQ(faces[0].users[1].groupId, "test");
   EXPECT_EQ(faces[1].faceToken, "t2");
-  EXPECT_DOUBLE_EQ(faces[1].top, 40);
+  EXPECT_DOUBLE_EQ(faces[1].location.top, 40);
   EXPECT_TRUE(faces[1].users.empty());
 }
 
@@ -51,7 +51,7 @@ TEST(FaceSearchReplyTest, OddRepliesGiveNoFacesAndNoScore) {
   // A face whose place is no number is kept, placed at 0.
   const auto faces = ReadFoundFaces(Parsed(R"({"result":{"face_list":[{"face_token":"t","location":{"left":"x"}}]}})"));
   ASSERT_EQ(faces.size(), 1u);
-  EXPECT_EQ(faces[0].left, 0);
+  EXPECT_EQ(faces[0].location.left, 0);
   EXPECT_EQ(ReadMatchScore(Parsed(R"({"error_code":0,"result":{"score":91.37,"face_list":[]}})")), 91.37);
 }
 

@@ -119,23 +119,36 @@ TEST(FaceServiceClientTest, SearchPostsTheTemplateAsUtf8Json) {
             "    \"quality_control\": \"LOW\",\r\n    \"liveness_control\": \"NONE\"\r\n}");
 }
 
-TEST(FaceServiceClientTest, MultiSearchAndMatchPostTheirBodiesOnTheSameConnection) {
-  RecordingServer server(Always(ScriptedReply::Ok(R"({"error_code":0})")));
+TEST(FaceServiceClientTest, EveryFaceRequestPostsItsBodyOnTheSameConnection) {
+  RecordingServer server(Always(ScriptedReply::Ok(R"({"error_code":0,"result":{"face_num":0}})")));
   FaceServiceClient client(server.Url(""));
   client.MultiSearch(Bytes{'a', 'b', 'c'}, "test,staff", 5, 75);
   client.MatchFaces(Bytes{'a'}, Bytes{'b', 'c'});
+  EXPECT_EQ(client.Detect(Bytes{'a', 'b'}, 3, "age,gender,expression"), R"({"error_code":0,"result":{"face_num":0}})");
+  struct Sent {
+    const char* requestLine;
+    const char* body;
+  };
+  const Sent expected[] = {
+      {"POST /rest/2.0/face/v3/multi-search?access_token= HTTP/1.1",
+       R"({"image":"YWJj","image_type":"BASE64","group_id_list":"test,staff","max_face_num":5,)"
+       R"("match_threshold":75,"quality_control":"LOW","liveness_control":"NONE"})"},
+      {"POST /rest/2.0/face/v3/match?access_token= HTTP/1.1",
+       R"([{"image":"YQ==","image_type":"BASE64","face_type":"LIVE","quality_control":"LOW",)"
+       R"("liveness_control":"NONE"},{"image":"YmM=","image_type":"BASE64","face_type":"LIVE",)"
+       R"("quality_control":"LOW","liveness_control":"NONE"}])"},
+      {"POST /rest/2.0/face/v3/detect?access_token= HTTP/1.1",
+       R"({"image":"YWI=","image_type":"BASE64","max_face_num":3,"face_field":"age,gender,expression"})"},
+  };
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].RequestLine(), "POST /rest/2.0/face/v3/multi-search?access_token= HTTP/1.1");
-  EXPECT_EQ(requests[0].body,
-            R"({"image":"YWJj","image_type":"BASE64","group_id_list":"test,staff","max_face_num":5,)"
-            R"("match_threshold":75,"quality_control":"LOW","liveness_control":"NONE"})");
-  EXPECT_EQ(requests[1].RequestLine(), "POST /rest/2.0/face/v3/match?access_token= HTTP/1.1");
-  EXPECT_EQ(requests[1].body,
-            R"([{"image":"YQ==","image_type":"BASE64","face_type":"LIVE","quality_control":"LOW",)"
-            R"("liveness_control":"NONE"},{"image":"YmM=","image_type":"BASE64","face_type":"LIVE",)"
-            R"("quality_control":"LOW","liveness_control":"NONE"}])");
-  EXPECT_EQ(requests[0].connection, requests[1].connection);
+  ASSERT_EQ(requests.size(), std::size(expected));
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(expected[i].requestLine);
+    EXPECT_EQ(requests[i].RequestLine(), expected[i].requestLine);
+    EXPECT_TRUE(requests[i].HasHeaderLine("Content-Type:application/json"));
+    EXPECT_EQ(requests[i].body, expected[i].body);
+    EXPECT_EQ(requests[i].connection, requests[0].connection);
+  }
 }
 
 TEST(FaceServiceClientTest, RegisterCarriesTheTokenAndChineseInformationAsUtf8) {

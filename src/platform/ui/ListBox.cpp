@@ -31,11 +31,18 @@ void ListBox::SetItems(std::vector<Text> items) {
   RepaintArea(*this);
 }
 
+void ListBox::SetColumnWidths(std::vector<int> widths) {
+  columnWidths_ = std::move(widths);
+  columnWidths_.push_back(0);
+  column_widths(columnWidths_.data());
+  RepaintArea(*this);
+}
+
 void ListBox::SyncLines() {
   if (!linesStale_) return;
   linesStale_ = false;
   clear();
-  for (const Text& item : items_) add(ToUtf8(item).c_str());
+  for (const Text& item : items_) add(ListLine(item).c_str());
   if (selected_ >= 0) value(selected_ + 1);
 }
 
@@ -65,6 +72,19 @@ void ListBox::Select(int index) {
 void ListBox::Choose(int index) {
   Select(index);
   if (selectedIndex() >= 0 && chosen_) chosen_();
+}
+
+std::string ListLine(const Text& item) {
+  std::string line;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = item.find('\t', start);
+    const Text column = item.substr(start, end == Text::npos ? Text::npos : end - start);
+    line += column.empty() ? " " : ToUtf8(column);
+    if (end == Text::npos) return line;
+    line += '\t';
+    start = end + 1;
+  }
 }
 
 }  // namespace vantorel::ui

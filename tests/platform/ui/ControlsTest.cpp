@@ -177,6 +177,31 @@ TEST_F(ControlsTest, ListBoxRunsItsEventOnlyWhenTheUserChooses) {
   EXPECT_EQ(list.items(), std::vector<Text>{"x"});
 }
 
+TEST_F(ControlsTest, ListBoxColumnsEndWhereTheirWidthsSay) {
+  auto& list = window.Add<ListBox>(Rect{10, 278, 475, 186});
+  list.SetItems({"1. ann\t31\tm"});
+  std::vector<int> widths{300, 40};
+  list.SetColumnWidths(widths);
+  widths[0] = 1;  // the list keeps its own copy
+  ASSERT_NE(list.column_widths(), nullptr);
+  EXPECT_EQ(list.column_widths()[0], 300);
+  EXPECT_EQ(list.column_widths()[1], 40);
+  EXPECT_EQ(list.column_widths()[2], 0);  // the last column takes the rest
+  EXPECT_EQ(list.column_char(), '\t');
+  EXPECT_EQ(list.items()[0], "1. ann\t31\tm");  // items keep their tabs
+}
+
+TEST_F(ControlsTest, ListBoxHandsFltkNoEmptyColumn) {
+  const std::pair<Text, std::string> cases[] = {
+      {FromUtf8("1. 张三\t31\t男\t微笑"), "1. 张三\t31\t男\t微笑"},
+      {FromUtf8("2. 未知\t\t\t"), "2. 未知\t \t \t "},
+      {"\tx\t\ty", " \tx\t \ty"},
+      {"", " "},
+      {"@b bold?", "@b bold?"},
+  };
+  for (const auto& [item, line] : cases) EXPECT_EQ(ListLine(item), line) << line;
+}
+
 TEST_F(ControlsTest, ClickingAnotherTabRunsThePageShownEvent) {
   auto& tabs = window.Add<TabContainer>(Rect{-1, 1, 497, 471});
   tabs.AddPage("a");
