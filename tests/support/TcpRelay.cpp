@@ -21,12 +21,13 @@ sockaddr_in Loopback(unsigned short port) {
 }
 
 // Copies what one side sent to the other; false once either side is done.
+// A side that hung up must not end the test with SIGPIPE.
 bool Pass(int from, int to) {
   std::array<char, 16384> buffer;
   const ssize_t got = read(from, buffer.data(), buffer.size());
   if (got <= 0) return false;
   for (ssize_t sent = 0; sent < got;) {
-    const ssize_t wrote = write(to, buffer.data() + sent, static_cast<std::size_t>(got - sent));
+    const ssize_t wrote = send(to, buffer.data() + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
     if (wrote <= 0) return false;
     sent += wrote;
   }
