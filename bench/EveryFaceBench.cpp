@@ -71,15 +71,22 @@ void BM_MultiSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// range(0) the picture as above; range(1) 1: every field asked for, 0: none.
+// range(0) the picture as above; range(1) 1: every field asked for, 0: none;
+// range(2) max_face_num.
 void BM_Detect(benchmark::State& state) {
   Post(state, kDetectPath,
        JsonBody({{"image", EncodeBase64(Picture(state))},
                  {"image_type", "BASE64"},
-                 {"max_face_num", "10"},
+                 {"max_face_num", std::to_string(state.range(2))},
                  {"face_field", state.range(1) ? "age,gender,expression,emotion,landmark,quality" : ""}}));
 }
-BENCHMARK(BM_Detect)->Args({0, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Detect)
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 10})
+    ->Args({0, 1, 10})
+    ->Args({1, 1, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Two 1920-pixel photos.
 void BM_Match(benchmark::State& state) {

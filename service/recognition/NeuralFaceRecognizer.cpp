@@ -38,6 +38,15 @@ void SortLargestFirst(std::vector<FaceBox>& faces) {
   });
 }
 
+// Two boxes of one face: much overlap, or one's centre inside the other.
+// Faces of a group photo overlap a little at most.
+bool OfOneFace(const FaceBox& known, const FaceBox& box, double overlapLimit) {
+  const double centreX = box.left + box.width / 2, centreY = box.top + box.height / 2;
+  return IntersectionOverUnion(known, box) > overlapLimit ||
+         (centreX > known.left && centreX < known.left + known.width && centreY > known.top &&
+          centreY < known.top + known.height);
+}
+
 Point Mean(const Landmarks& landmarks, int first, int end) {
   Point sum;
   for (int i = first; i < end; ++i) sum = {sum.x + landmarks[i].x, sum.y + landmarks[i].y};
@@ -145,19 +154,22 @@ NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage&
   return found;
 }
 
-// The first detector's boxes are kept where both found a face: recognition
-// was calibrated on them.
+// The first detector's boxes, one per face (the largest, as a search of the
+// largest face takes), and the second detector's that none of them covers:
+// recognition was calibrated on the first detector's boxes.
 void NeuralFaceRecognizer::AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const {
-  const std::size_t first = boxes.size();
-  for (const FaceBox& box : nets_->ssd.Detect(picture, kSsdMinScore)) {
-    const double centreX = box.left + box.width / 2, centreY = box.top + box.height / 2;
-    const bool covered = std::any_of(boxes.begin(), boxes.begin() + first, [&](const FaceBox& known) {
-      return IntersectionOverUnion(known, box) > kSameFaceOverlap ||
-             (centreX > known.left && centreX < known.left + known.width && centreY > known.top &&
-              centreY < known.top + known.height);
-    });
-    if (!covered) boxes.push_back(box);
-  }
+  SortLargestFirst(boxes);
+  std::vector<FaceBox> kept;
+  const auto isNew = [&](const FaceBox& box, std::size_t known) {
+    return std::none_of(kept.begin(), kept.begin() + known,
+                        [&](const FaceBox& k) { return OfOneFace(k, box, kSameFaceOverlap); });
+  };
+  for (const FaceBox& box : boxes)
+    if (isNew(box, kept.size())) kept.push_back(box);
+  const std::size_t first = kept.size();
+  for (const FaceBox& box : nets_->ssd.Detect(picture, kSsdMinScore))
+    if (isNew(box, first)) kept.push_back(box);
+  boxes = std::move(kept);
 }
 
 // A face that fills the picture, its chin or forehead cut by the edge, is

@@ -77,7 +77,8 @@ class NeuralFaceRecognizer : public FaceRecognizer {
 
   // With `everyFace`, the second detector's faces are added to the first's.
   FoundFaces FindFaces(const RgbImage& picture, bool everyFace) const;
-  // The second detector's faces that none of `boxes` covers, added to them.
+  // `boxes` one per face, and the second detector's faces that none of them
+  // covers added.
   void AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const;
   // A second look with the picture's edges continued outwards.
   FoundFaces FindFacesWithBorder(const RgbImage& picture) const;
