@@ -4,6 +4,8 @@
 // the detected face of its box, and left blank when detect fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -69,6 +71,15 @@ TEST_F(MultiFacePageTest, EveryFaceIsFramedAndOnlyTheRegisteredOneNamed) {
   EXPECT_EQ(first[0], Chinese("1. 未知"));
   const Text named = Chinese("2. dave（前台 张三） ");  // one line
   EXPECT_EQ(second[0].substr(0, named.size()), named) << second[0];
+  // The service reads every face: an age, a gender and an expression each.
+  const auto isOneOf = [](const Text& column, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return column == Chinese(name); });
+  };
+  for (const auto& row : {first, second}) {
+    EXPECT_GT(TextToInteger(row[1]), 0) << row[1];
+    EXPECT_TRUE(isOneOf(row[2], {"男", "女"})) << row[2];
+    EXPECT_TRUE(isOneOf(row[3], {"无", "微笑", "大笑"})) << row[3];
+  }
   EXPECT_EQ(page.faceCountLabel.text(), Chinese("人脸2张，认出1张"));
   EXPECT_TRUE(page.elapsedLabel.text().ends_with(Chinese("秒")));
 }
