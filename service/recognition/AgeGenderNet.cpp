@@ -12,27 +12,25 @@ constexpr int kFeatureCount = 512;
 }  // namespace
 
 std::optional<AgeGenderNet> AgeGenderNet::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "age_gender_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  AgeGenderNet net;
-  net.entry_ = reader.TakeConvolution("entry_flow/conv_in/filters", "entry_flow/conv_in/bias", 3, 3, 32);
-  net.entryReductions_.push_back(TakeReduction(reader, "entry_flow/reduction_block_0", 32, 64));
-  net.entryReductions_.push_back(TakeReduction(reader, "entry_flow/reduction_block_1", 64, kMiddleChannels));
-  for (int b = 0; b < kMainBlocks; ++b) {
-    MainBlock block;
-    for (int c = 0; c < 3; ++c)
-      block.convolutions.push_back(reader.TakeSeparable(
-          "middle_flow/main_block_" + std::to_string(b) + "/separable_conv" + std::to_string(c), kMiddleChannels,
-          kMiddleChannels));
-    net.middle_.push_back(std::move(block));
-  }
-  net.exitReduction_ = TakeReduction(reader, "exit_flow/reduction_block", kMiddleChannels, kExitChannels);
-  net.exit_ = reader.TakeSeparable("exit_flow/separable_conv", kExitChannels, kFeatureCount);
-  net.age_ = reader.TakeDense("fc/age", kFeatureCount, 1);
-  net.gender_ = reader.TakeDense("fc/gender", kFeatureCount, 2);
-  if (!reader.Complete()) return std::nullopt;
-  return net;
+  return LoadNet(modelDir, "age_gender_model", [](WeightReader& reader) {
+    AgeGenderNet net;
+    net.entry_ = reader.TakeConvolution("entry_flow/conv_in/filters", "entry_flow/conv_in/bias", 3, 3, 32);
+    net.entryReductions_.push_back(TakeReduction(reader, "entry_flow/reduction_block_0", 32, 64));
+    net.entryReductions_.push_back(TakeReduction(reader, "entry_flow/reduction_block_1", 64, kMiddleChannels));
+    for (int b = 0; b < kMainBlocks; ++b) {
+      MainBlock block;
+      for (int c = 0; c < 3; ++c)
+        block.convolutions.push_back(reader.TakeSeparable(
+            "middle_flow/main_block_" + std::to_string(b) + "/separable_conv" + std::to_string(c), kMiddleChannels,
+            kMiddleChannels));
+      net.middle_.push_back(std::move(block));
+    }
+    net.exitReduction_ = TakeReduction(reader, "exit_flow/reduction_block", kMiddleChannels, kExitChannels);
+    net.exit_ = reader.TakeSeparable("exit_flow/separable_conv", kExitChannels, kFeatureCount);
+    net.age_ = reader.TakeDense("fc/age", kFeatureCount, 1);
+    net.gender_ = reader.TakeDense("fc/gender", kFeatureCount, 2);
+    return net;
+  });
 }
 
 AgeGenderNet::ReductionBlock AgeGenderNet::TakeReduction(WeightReader& reader, const std::string& prefix, int in,

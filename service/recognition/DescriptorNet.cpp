@@ -41,34 +41,32 @@ Tensor GrowTo(const Tensor& tensor, int height, int width) {
 }  // namespace
 
 std::optional<DescriptorNet> DescriptorNet::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "face_recognition_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  DescriptorNet net;
-  net.stem_ = TakeScaledConvolution(reader, "conv32_down", 7, 3, 32);
+  return LoadNet(modelDir, "face_recognition_model", [](WeightReader& reader) {
+    DescriptorNet net;
+    net.stem_ = TakeScaledConvolution(reader, "conv32_down", 7, 3, 32);
 
-  struct Stage {
-    int channels;
-    const char* downName;  // empty: the stage keeps the previous width
-    int plainBlocks;
-  };
-  const Stage stages[] = {{32, "", 3}, {64, "conv64_down", 3}, {128, "conv128_down", 2},
-                          {256, "conv256_down", 2}, {256, "conv256_down_out", 0}};
-  int channels = 32;
-  for (const Stage& stage : stages) {
-    auto block = [&](const std::string& name, int in, bool down) {
-      return ResidualBlock{TakeScaledConvolution(reader, name + "/conv1", 3, in, stage.channels),
-                           TakeScaledConvolution(reader, name + "/conv2", 3, stage.channels, stage.channels), down};
+    struct Stage {
+      int channels;
+      const char* downName;  // empty: the stage keeps the previous width
+      int plainBlocks;
     };
-    if (*stage.downName) net.blocks_.push_back(block(stage.downName, channels, true));
-    for (int i = 1; i <= stage.plainBlocks; ++i)
-      net.blocks_.push_back(block("conv" + std::to_string(stage.channels) + "_" + std::to_string(i),
-                                  stage.channels, false));
-    channels = stage.channels;
-  }
-  net.projection_ = reader.Take("fc", {256, kDescriptorSize});
-  if (!reader.Complete()) return std::nullopt;
-  return net;
+    const Stage stages[] = {{32, "", 3}, {64, "conv64_down", 3}, {128, "conv128_down", 2},
+                            {256, "conv256_down", 2}, {256, "conv256_down_out", 0}};
+    int channels = 32;
+    for (const Stage& stage : stages) {
+      auto block = [&](const std::string& name, int in, bool down) {
+        return ResidualBlock{TakeScaledConvolution(reader, name + "/conv1", 3, in, stage.channels),
+                             TakeScaledConvolution(reader, name + "/conv2", 3, stage.channels, stage.channels), down};
+      };
+      if (*stage.downName) net.blocks_.push_back(block(stage.downName, channels, true));
+      for (int i = 1; i <= stage.plainBlocks; ++i)
+        net.blocks_.push_back(block("conv" + std::to_string(stage.channels) + "_" + std::to_string(i),
+                                    stage.channels, false));
+      channels = stage.channels;
+    }
+    net.projection_ = reader.Take("fc", {256, kDescriptorSize});
+    return net;
+  });
 }
 
 Tensor DescriptorNet::ApplyBlock(const Tensor& input, const ResidualBlock& block) {

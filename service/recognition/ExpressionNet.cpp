@@ -3,14 +3,12 @@
 namespace vantorel::service {
 
 std::optional<ExpressionNet> ExpressionNet::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "face_expression_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  ExpressionNet net;
-  net.features_ = FaceFeatureNet::Take(reader);
-  net.fullyConnected_ = reader.TakeDense("fc", FaceFeatureNet::kFeatureCount, kEmotionCount);
-  if (!reader.Complete()) return std::nullopt;
-  return net;
+  return LoadNet(modelDir, "face_expression_model", [](WeightReader& reader) {
+    ExpressionNet net;
+    net.features_ = FaceFeatureNet::Take(reader);
+    net.fullyConnected_ = reader.TakeDense("fc", FaceFeatureNet::kFeatureCount, kEmotionCount);
+    return net;
+  });
 }
 
 std::vector<float> ExpressionNet::Forward(const RgbImage& face) const {

@@ -31,17 +31,15 @@ double Sigmoid(double value) { return 1.0 / (1.0 + std::exp(-value)); }
 }  // namespace
 
 std::optional<FaceDetector> FaceDetector::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "tiny_face_detector_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  FaceDetector detector;
-  detector.first_ = reader.TakeConvolution("conv0/filters", "conv0/bias", 3, 3, 16);
-  for (int i = 1, channels = 16; i <= 5; ++i, channels *= 2)
-    detector.separables_.push_back(reader.TakeSeparable("conv" + std::to_string(i), channels, channels * 2));
-  detector.output_ =
-      reader.TakeConvolution("conv8/filters", "conv8/bias", 1, 512, std::size(kAnchors) * kValuesPerAnchor);
-  if (!reader.Complete()) return std::nullopt;
-  return detector;
+  return LoadNet(modelDir, "tiny_face_detector_model", [](WeightReader& reader) {
+    FaceDetector detector;
+    detector.first_ = reader.TakeConvolution("conv0/filters", "conv0/bias", 3, 3, 16);
+    for (int i = 1, channels = 16; i <= 5; ++i, channels *= 2)
+      detector.separables_.push_back(reader.TakeSeparable("conv" + std::to_string(i), channels, channels * 2));
+    detector.output_ =
+        reader.TakeConvolution("conv8/filters", "conv8/bias", 1, 512, std::size(kAnchors) * kValuesPerAnchor);
+    return detector;
+  });
 }
 
 Tensor FaceDetector::Forward(const RgbImage& square) const {

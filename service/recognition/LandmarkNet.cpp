@@ -3,14 +3,12 @@
 namespace vantorel::service {
 
 std::optional<LandmarkNet> LandmarkNet::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "face_landmark_68_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  LandmarkNet net;
-  net.features_ = FaceFeatureNet::Take(reader);
-  net.fullyConnected_ = reader.TakeDense("fc", FaceFeatureNet::kFeatureCount, 2 * kLandmarkCount);
-  if (!reader.Complete()) return std::nullopt;
-  return net;
+  return LoadNet(modelDir, "face_landmark_68_model", [](WeightReader& reader) {
+    LandmarkNet net;
+    net.features_ = FaceFeatureNet::Take(reader);
+    net.fullyConnected_ = reader.TakeDense("fc", FaceFeatureNet::kFeatureCount, 2 * kLandmarkCount);
+    return net;
+  });
 }
 
 std::vector<float> LandmarkNet::Forward(const RgbImage& face) const {

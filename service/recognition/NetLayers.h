@@ -4,7 +4,9 @@
 // were trained with: "same" keeps ceil(size / stride) outputs and puts the odd
 // padding pixel after the image, "valid" uses only whole windows.
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/PictureDecoder.h"
@@ -94,6 +96,19 @@ class WeightReader {
   const TensorWeights& weights_;
   bool complete_ = true;
 };
+
+// The net `build` makes with the weights "<netName>" of `modelDir`; nothing
+// when they are missing, unreadable, or lack a tensor the net takes.
+template <typename Build>
+auto LoadNet(const std::string& modelDir, const std::string& netName, Build build)
+    -> std::optional<decltype(build(std::declval<WeightReader&>()))> {
+  const auto weights = TensorWeights::Load(modelDir, netName);
+  if (!weights) return std::nullopt;
+  WeightReader reader(*weights);
+  auto net = build(reader);
+  if (!reader.Complete()) return std::nullopt;
+  return net;
+}
 
 // The nets' input: each colour minus its mean over the training pictures,
 // divided by 255.

@@ -49,33 +49,31 @@ Convolution TakePointwise(WeightReader& reader, const std::string& prefix, int k
 }  // namespace
 
 std::optional<SsdDetector> SsdDetector::Load(const std::string& modelDir) {
-  const auto weights = TensorWeights::Load(modelDir, "ssd_mobilenetv1_model");
-  if (!weights) return std::nullopt;
-  WeightReader reader(*weights);
-  SsdDetector detector;
-  detector.first_ = TakePointwise(reader, "MobilenetV1/Conv2d_0_pointwise", 3, 3, kBackboneChannels[0]);
-  for (int layer = 1; layer < 14; ++layer) {
-    const std::string prefix = "MobilenetV1/Conv2d_" + std::to_string(layer);
-    const int in = kBackboneChannels[layer - 1];
-    detector.backbone_.push_back({TakeNormalisedDepthwise(reader, prefix + "_depthwise", in),
-                                  TakePointwise(reader, prefix + "_pointwise", 1, in, kBackboneChannels[layer])});
-  }
-  for (int layer = 0, in = kBackboneChannels[13]; layer < 8; in = kExtraChannels[layer++])
-    detector.extraLayers_.push_back(TakePointwise(reader, "Prediction/Conv2d_" + std::to_string(layer) + "_pointwise",
-                                                  layer % 2 ? 3 : 1, in, kExtraChannels[layer]));
-  const int predictorInputs[] = {512, 1024, 512, 256, 256, 128};
-  for (int i = 0; i < 6; ++i) {
-    const std::string prefix = "Prediction/BoxPredictor_" + std::to_string(i);
-    const int anchorsPerCell = i == 0 ? 3 : 6;
-    detector.predictors_[i] = {
-        reader.TakeConvolution(prefix + "/BoxEncodingPredictor/weights", prefix + "/BoxEncodingPredictor/biases", 1,
-                               predictorInputs[i], 4 * anchorsPerCell),
-        reader.TakeConvolution(prefix + "/ClassPredictor/weights", prefix + "/ClassPredictor/biases", 1,
-                               predictorInputs[i], 3 * anchorsPerCell)};
-  }
-  detector.anchors_ = reader.Take("Output/extra_dim", {1, kAnchorCount, 4});
-  if (!reader.Complete()) return std::nullopt;
-  return detector;
+  return LoadNet(modelDir, "ssd_mobilenetv1_model", [](WeightReader& reader) {
+    SsdDetector detector;
+    detector.first_ = TakePointwise(reader, "MobilenetV1/Conv2d_0_pointwise", 3, 3, kBackboneChannels[0]);
+    for (int layer = 1; layer < 14; ++layer) {
+      const std::string prefix = "MobilenetV1/Conv2d_" + std::to_string(layer);
+      const int in = kBackboneChannels[layer - 1];
+      detector.backbone_.push_back({TakeNormalisedDepthwise(reader, prefix + "_depthwise", in),
+                                    TakePointwise(reader, prefix + "_pointwise", 1, in, kBackboneChannels[layer])});
+    }
+    for (int layer = 0, in = kBackboneChannels[13]; layer < 8; in = kExtraChannels[layer++])
+      detector.extraLayers_.push_back(TakePointwise(reader, "Prediction/Conv2d_" + std::to_string(layer) + "_pointwise",
+                                                    layer % 2 ? 3 : 1, in, kExtraChannels[layer]));
+    const int predictorInputs[] = {512, 1024, 512, 256, 256, 128};
+    for (int i = 0; i < 6; ++i) {
+      const std::string prefix = "Prediction/BoxPredictor_" + std::to_string(i);
+      const int anchorsPerCell = i == 0 ? 3 : 6;
+      detector.predictors_[i] = {
+          reader.TakeConvolution(prefix + "/BoxEncodingPredictor/weights", prefix + "/BoxEncodingPredictor/biases", 1,
+                                 predictorInputs[i], 4 * anchorsPerCell),
+          reader.TakeConvolution(prefix + "/ClassPredictor/weights", prefix + "/ClassPredictor/biases", 1,
+                                 predictorInputs[i], 3 * anchorsPerCell)};
+    }
+    detector.anchors_ = reader.Take("Output/extra_dim", {1, kAnchorCount, 4});
+    return detector;
+  });
 }
 
 void SsdDetector::Predict(const Tensor& map, const BoxPredictor& predictor, std::size_t& anchor,
