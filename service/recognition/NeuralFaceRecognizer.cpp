@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "DescriptorSearch.h"
 #include "FaceAligner.h"
@@ -38,6 +39,9 @@ void SortLargestFirst(std::vector<FaceBox>& faces) {
   });
 }
 
+// Boxes of the two detectors overlapping this much are the same face.
+constexpr double kSameFaceOverlap = 0.3;
+
 // Two boxes of one face: much overlap, or one's centre inside the other.
 // Faces of a group photo overlap a little at most.
 bool OfOneFace(const FaceBox& known, const FaceBox& box, double overlapLimit) {
@@ -45,6 +49,24 @@ bool OfOneFace(const FaceBox& known, const FaceBox& box, double overlapLimit) {
   return IntersectionOverUnion(known, box) > overlapLimit ||
          (centreX > known.left && centreX < known.left + known.width && centreY > known.top &&
           centreY < known.top + known.height);
+}
+
+// The first detector's boxes, one per face (the largest, as a search of the
+// largest face takes), and the second detector's that none of them covers:
+// recognition was calibrated on the first detector's boxes.
+std::vector<FaceBox> OneBoxPerFace(std::vector<FaceBox> first, const std::vector<FaceBox>& second) {
+  SortLargestFirst(first);
+  std::vector<FaceBox> kept;
+  const auto isNew = [&](const FaceBox& box, std::size_t known) {
+    return std::none_of(kept.begin(), kept.begin() + known,
+                        [&](const FaceBox& k) { return OfOneFace(k, box, kSameFaceOverlap); });
+  };
+  for (const FaceBox& box : first)
+    if (isNew(box, kept.size())) kept.push_back(box);
+  const std::size_t fromFirst = kept.size();
+  for (const FaceBox& box : second)
+    if (isNew(box, fromFirst)) kept.push_back(box);
+  return kept;
 }
 
 Point Mean(const Landmarks& landmarks, int first, int end) {
@@ -146,30 +168,16 @@ FacesReading NeuralFaceRecognizer::ReadImageFaces(const RgbImage& picture, int m
 // looking for every face, the SSD detector adds those it misses, turned and
 // cut ones among them, at about twice its cost.
 NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage& picture, bool everyFace) const {
+  // Side by side: parts of each detector leave a core idle.
+  std::future<std::vector<FaceBox>> second;
+  if (everyFace)
+    second = std::async(std::launch::async, [&] { return nets_->ssd.Detect(picture, kSsdMinScore); });
   FoundFaces found;
   found.boxes = nets_->detector.Detect(picture);
-  if (everyFace) AddMissedFaces(picture, found.boxes);
+  if (everyFace) found.boxes = OneBoxPerFace(std::move(found.boxes), second.get());
   if (found.boxes.empty()) found = FindFacesWithBorder(picture);
   SortLargestFirst(found.boxes);
   return found;
-}
-
-// The first detector's boxes, one per face (the largest, as a search of the
-// largest face takes), and the second detector's that none of them covers:
-// recognition was calibrated on the first detector's boxes.
-void NeuralFaceRecognizer::AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const {
-  SortLargestFirst(boxes);
-  std::vector<FaceBox> kept;
-  const auto isNew = [&](const FaceBox& box, std::size_t known) {
-    return std::none_of(kept.begin(), kept.begin() + known,
-                        [&](const FaceBox& k) { return OfOneFace(k, box, kSameFaceOverlap); });
-  };
-  for (const FaceBox& box : boxes)
-    if (isNew(box, kept.size())) kept.push_back(box);
-  const std::size_t first = kept.size();
-  for (const FaceBox& box : nets_->ssd.Detect(picture, kSsdMinScore))
-    if (isNew(box, first)) kept.push_back(box);
-  boxes = std::move(kept);
 }
 
 // A face that fills the picture, its chin or forehead cut by the edge, is

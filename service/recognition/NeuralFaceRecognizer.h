@@ -46,8 +46,6 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   // The SSD detector's least score for a face; the default of the package
   // its weights come from.
   static constexpr double kSsdMinScore = 0.5;
-  // Boxes of the two detectors overlapping this much are the same face.
-  static constexpr double kSameFaceOverlap = 0.3;
 
   // How the picture the detector looked at lies in the picture given: that
   // reduced `factor` times, with a border of `border` pixels added.
@@ -77,9 +75,6 @@ class NeuralFaceRecognizer : public FaceRecognizer {
 
   // With `everyFace`, the second detector's faces are added to the first's.
   FoundFaces FindFaces(const RgbImage& picture, bool everyFace) const;
-  // `boxes` one per face, and the second detector's faces that none of them
-  // covers added.
-  void AddMissedFaces(const RgbImage& picture, std::vector<FaceBox>& boxes) const;
   // A second look with the picture's edges continued outwards.
   FoundFaces FindFacesWithBorder(const RgbImage& picture) const;
   LocatedFace LocateFace(const RgbImage& picture, const FaceBox& face) const;
