@@ -53,16 +53,36 @@ void GatherWindow(const Tensor& input, int pixel, int outWidth, int stride, Offs
   }
 }
 
+// What follows the filter on each value: the bias (none when null), then
+// the activations the matrix product applies, as a clamp after a slope
+// below zero.
+struct Finish {
+  const float* bias = nullptr;
+  float slope = 1;
+  float least = -std::numeric_limits<float>::infinity();
+  float most = std::numeric_limits<float>::infinity();
+};
+
+Finish FinishOf(const std::vector<float>& bias, int channels, Activation activation) {
+  Finish finish;
+  if (bias.size() == static_cast<std::size_t>(channels)) finish.bias = bias.data();
+  if (activation == Activation::LeakyRelu) finish.slope = 0.1f;
+  if (activation == Activation::Relu || activation == Activation::Relu6) finish.least = 0;
+  if (activation == Activation::Relu6) finish.most = 6;
+  return finish;
+}
+
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
 // its own weights. Built for AVX2 + FMA machines and for any x86-64, as the
 // matrix product is.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
-                Tensor& filtered) {
+                const Finish& finish, Tensor& filtered) {
   const int channels = input.channels;
   for (int oy = firstRow; oy < endRow; ++oy)
     for (int ox = 0; ox < filtered.width; ++ox) {
       float* __restrict out = filtered.Pixel(oy, ox);
+      if (finish.bias) std::copy_n(finish.bias, channels, out);
       for (int ky = 0; ky < 3; ++ky) {
         const int iy = oy * stride - pad.rows + ky;
         if (iy < 0 || iy >= input.height) continue;
@@ -74,16 +94,11 @@ void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset 
           for (int c = 0; c < channels; ++c) out[c] += in[c] * weights[c];
         }
       }
+      for (int c = 0; c < channels; ++c) {
+        const float v = out[c] < 0 ? out[c] * finish.slope : out[c];
+        out[c] = std::min(std::max(v, finish.least), finish.most);
+      }
     }
-}
-
-// The activations the matrix product applies, for tensors made otherwise.
-void Activate(Tensor& tensor, Activation activation) {
-  for (float& value : tensor.values) {
-    if (activation == Activation::Relu || activation == Activation::Relu6) value = std::max(value, 0.0f);
-    if (activation == Activation::Relu6) value = std::min(value, 6.0f);
-    if (activation == Activation::LeakyRelu && value < 0) value *= 0.1f;
-  }
 }
 
 }  // namespace
@@ -143,14 +158,12 @@ Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padd
   const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
   const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
   Tensor filtered(rows.outSize, cols.outSize, channels);
+  const Finish finish = FinishOf(bias_, channels, activation);
   ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9,
               [&](std::size_t firstRow, std::size_t endRow) {
                 FilterRows(input, filters_.data(), stride, {rows.padBefore, cols.padBefore},
-                           static_cast<int>(firstRow), static_cast<int>(endRow), filtered);
+                           static_cast<int>(firstRow), static_cast<int>(endRow), finish, filtered);
               });
-  if (bias_.size() == static_cast<std::size_t>(channels))
-    for (std::size_t i = 0; i < filtered.values.size(); ++i) filtered.values[i] += bias_[i % channels];
-  Activate(filtered, activation);
   return filtered;
 }
 
