@@ -1,6 +1,6 @@
-// Arbitrary bytes as the body of a search and of a user-add request: the
-// parsers must give a request or a problem, never crash, and what they accept
-// must hold what their checks promise.
+// Arbitrary bytes as the body of every face request: the parsers must give
+// a request or a problem, never crash, and what they accept must hold what
+// their checks promise.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -28,6 +28,28 @@ void CheckSearch(std::string_view body) {
   }
 }
 
+void CheckMultiSearch(std::string_view body) {
+  const auto parsed = ParseMultiSearchRequest(body);
+  if (const auto* request = std::get_if<SearchRequest>(&parsed)) {
+    Require(!request->groups.empty() && request->groups.size() <= kMaxGroupsPerSearch);
+    Require(request->maxFaces >= 1 && request->maxFaces <= kMaxFacesPerSearch);
+    Require(request->matchThreshold >= 0 && request->matchThreshold <= 100);
+  }
+}
+
+void CheckMatch(std::string_view body) {
+  const auto parsed = ParseMatchRequest(body);
+  if (const auto* problem = std::get_if<RequestProblem>(&parsed)) Require(!problem->message.empty());
+}
+
+void CheckDetect(std::string_view body) {
+  const auto parsed = ParseDetectRequest(body);
+  if (const auto* request = std::get_if<DetectRequest>(&parsed))
+    Require(request->maxFaces >= 1 && request->maxFaces <= kMaxFacesPerDetect);
+  else
+    Require(!std::get<RequestProblem>(parsed).message.empty());
+}
+
 void CheckAddUser(std::string_view body) {
   const auto parsed = ParseAddUserRequest(body);
   if (const auto* request = std::get_if<AddUserRequest>(&parsed)) {
@@ -49,6 +71,9 @@ void CheckStringRoundTrip(std::string_view body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   CheckSearch(body);
+  CheckMultiSearch(body);
+  CheckMatch(body);
+  CheckDetect(body);
   CheckAddUser(body);
   CheckStringRoundTrip(body);
   return 0;
