@@ -70,8 +70,8 @@ std::vector<float> AgeGenderNet::Forward(const RgbImage& face) const {
   return {age_.Apply(features, 1, Padding::Valid).values.at(0), gender[0], gender[1]};
 }
 
-AgeGender AgeGenderNet::Read(const RgbImage& picture, const Square& square) const {
-  const std::vector<float> outputs = Forward(SampleSquare(picture, square, kInputSize));
+AgeGender AgeGenderNet::Read(const RgbImage& face) const {
+  const std::vector<float> outputs = Forward(face);
   return {outputs[0], outputs[1]};
 }
 

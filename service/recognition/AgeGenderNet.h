@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "FaceAttributes.h"
-#include "ImageSampling.h"
 #include "NetLayers.h"
 
 namespace vantorel::service {
@@ -20,7 +19,8 @@ class AgeGenderNet {
   // Age, then the male and female probabilities, for a kInputSize square face.
   std::vector<float> Forward(const RgbImage& face) const;
 
-  AgeGender Read(const RgbImage& picture, const Square& square) const;
+  // The same for a kInputSize square face, read.
+  AgeGender Read(const RgbImage& face) const;
 
  private:
   // Two separable convolutions, pooled to half the size and added to a

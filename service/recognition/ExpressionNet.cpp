@@ -17,8 +17,8 @@ std::vector<float> ExpressionNet::Forward(const RgbImage& face) const {
   return outputs;
 }
 
-EmotionProbabilities ExpressionNet::Read(const RgbImage& picture, const Square& square) const {
-  const std::vector<float> outputs = Forward(SampleSquare(picture, square, kInputSize));
+EmotionProbabilities ExpressionNet::Read(const RgbImage& face) const {
+  const std::vector<float> outputs = Forward(face);
   EmotionProbabilities probabilities{};
   for (int i = 0; i < kEmotionCount; ++i) probabilities[i] = outputs[i];
   return probabilities;

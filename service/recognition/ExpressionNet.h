@@ -6,7 +6,6 @@
 
 #include "FaceAttributes.h"
 #include "FaceFeatureNet.h"
-#include "ImageSampling.h"
 
 namespace vantorel::service {
 
@@ -19,7 +18,8 @@ class ExpressionNet {
   // The seven probabilities, summing to 1, for a kInputSize square face.
   std::vector<float> Forward(const RgbImage& face) const;
 
-  EmotionProbabilities Read(const RgbImage& picture, const Square& square) const;
+  // The same for a kInputSize square face, read.
+  EmotionProbabilities Read(const RgbImage& face) const;
 
  private:
   FaceFeatureNet features_;

@@ -24,12 +24,6 @@ constexpr double kOpenMouth = 0.22;
 
 constexpr int kJawLeft = 0, kJawRight = 16, kChin = 8, kNoseTip = 30;
 
-Point Mean(const Landmarks& landmarks, int first, int end) {
-  Point sum;
-  for (int i = first; i < end; ++i) sum = {sum.x + landmarks[i].x, sum.y + landmarks[i].y};
-  return {sum.x / (end - first), sum.y / (end - first)};
-}
-
 double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 double Degrees(double radians) { return radians * 180 / kPi; }
@@ -43,10 +37,22 @@ Point Levelled(const Point& point, const Point& centre, double angle) {
 
 }  // namespace
 
+Point MeanOf(const Landmarks& landmarks, int first, int end) {
+  Point sum;
+  for (int i = first; i < end; ++i) sum = {sum.x + landmarks[i].x, sum.y + landmarks[i].y};
+  return {sum.x / (end - first), sum.y / (end - first)};
+}
+
+double EyeLineAngle(const Landmarks& landmarks) {
+  const Point leftEye = MeanOf(landmarks, 36, 42);
+  const Point rightEye = MeanOf(landmarks, 42, 48);
+  return std::atan2(rightEye.y - leftEye.y, rightEye.x - leftEye.x);
+}
+
 FaceAngle AngleOf(const Landmarks& landmarks) {
-  const Point leftEye = Mean(landmarks, 36, 42);
-  const Point rightEye = Mean(landmarks, 42, 48);
-  const double roll = std::atan2(rightEye.y - leftEye.y, rightEye.x - leftEye.x);
+  const Point leftEye = MeanOf(landmarks, 36, 42);
+  const Point rightEye = MeanOf(landmarks, 42, 48);
+  const double roll = EyeLineAngle(landmarks);
   const Point eyes{(leftEye.x + rightEye.x) / 2, (leftEye.y + rightEye.y) / 2};
   const Point nose = Levelled(landmarks[kNoseTip], eyes, roll);
   const Point jawLeft = Levelled(landmarks[kJawLeft], eyes, roll);

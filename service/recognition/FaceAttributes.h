@@ -31,6 +31,13 @@ struct ExpressionReading {
   double probability = 0;
 };
 
+// The mean of landmarks [first, end).
+Point MeanOf(const Landmarks& landmarks, int first, int end);
+
+// The slope of the line from the centre of the left eye (landmarks 36-41)
+// to that of the right (42-47), in radians, clockwise positive.
+double EyeLineAngle(const Landmarks& landmarks);
+
 // The pose of a face from where its landmarks lie: roll from the line between
 // the eyes; yaw from where the nose tip lies between the jaw's ends, pitch
 // from where it lies between the eyes and the chin, each with the face

@@ -69,19 +69,11 @@ std::vector<FaceBox> OneBoxPerFace(std::vector<FaceBox> first, const std::vector
   return kept;
 }
 
-Point Mean(const Landmarks& landmarks, int first, int end) {
-  Point sum;
-  for (int i = first; i < end; ++i) sum = {sum.x + landmarks[i].x, sum.y + landmarks[i].y};
-  return {sum.x / (end - first), sum.y / (end - first)};
-}
-
 // A square of `side` centred on the landmarks and turned with the line
-// between the eyes (landmarks 36-41 and 42-47).
+// between the eyes.
 Square UprightSquare(const Landmarks& landmarks, double side) {
-  const Point centre = Mean(landmarks, 0, kLandmarkCount);
-  const Point leftEye = Mean(landmarks, 36, 42);
-  const Point rightEye = Mean(landmarks, 42, 48);
-  return {centre.x, centre.y, side, std::atan2(rightEye.y - leftEye.y, rightEye.x - leftEye.x)};
+  const Point centre = MeanOf(landmarks, 0, kLandmarkCount);
+  return {centre.x, centre.y, side, EyeLineAngle(landmarks)};
 }
 
 // Sharpness to blur: sharp photos (0.15 and more) 0, a face blurred with a
@@ -235,9 +227,13 @@ FaceReading NeuralFaceRecognizer::ReadFace(const RgbImage& looked, const FaceBox
   reading.quality = {Blur(FaceSharpness(aligned.chip)), FaceBrightness(aligned.chip),
                      box.left > 0 && box.top > 0 && box.left + box.width < picture.width &&
                          box.top + box.height < picture.height};
-  if (fields.ageGender) reading.ageGender = nets_->ageGender.Read(looked, located.upright);
+  if (!fields.ageGender && !fields.emotion) return reading;
+  // Both nets take the same upright face at the same size.
+  static_assert(AgeGenderNet::kInputSize == ExpressionNet::kInputSize);
+  const RgbImage upright = SampleSquare(looked, located.upright, AgeGenderNet::kInputSize);
+  if (fields.ageGender) reading.ageGender = nets_->ageGender.Read(upright);
   if (fields.emotion) {
-    reading.emotions = nets_->expression.Read(looked, located.upright);
+    reading.emotions = nets_->expression.Read(upright);
     reading.expression = ExpressionOf(*reading.emotions, located.landmarks);
   }
   return reading;
