@@ -65,7 +65,7 @@ std::vector<float> AgeGenderNet::Forward(const RgbImage& face) const {
   for (const MainBlock& block : middle_) out = ApplyMain(out, block);
   out = ApplyReduction(out, exitReduction_, true);
   const Tensor features = AveragePool(exit_.Apply(out, 1, Padding::Same, Activation::Relu), 7, 2);
-  std::vector<float> gender = gender_.Apply(features, 1, Padding::Valid).values;
+  std::vector<float> gender = gender_.Apply(features, 1, Padding::Valid).Copy();
   Softmax(gender);
   return {age_.Apply(features, 1, Padding::Valid).values.at(0), gender[0], gender[1]};
 }

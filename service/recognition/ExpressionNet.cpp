@@ -12,7 +12,7 @@ std::optional<ExpressionNet> ExpressionNet::Load(const std::string& modelDir) {
 }
 
 std::vector<float> ExpressionNet::Forward(const RgbImage& face) const {
-  std::vector<float> outputs = fullyConnected_.Apply(features_.Features(face), 1, Padding::Valid).values;
+  std::vector<float> outputs = fullyConnected_.Apply(features_.Features(face), 1, Padding::Valid).Copy();
   Softmax(outputs);
   return outputs;
 }

@@ -12,7 +12,7 @@ std::optional<LandmarkNet> LandmarkNet::Load(const std::string& modelDir) {
 }
 
 std::vector<float> LandmarkNet::Forward(const RgbImage& face) const {
-  return fullyConnected_.Apply(features_.Features(face), 1, Padding::Valid).values;
+  return fullyConnected_.Apply(features_.Features(face), 1, Padding::Valid).Copy();
 }
 
 Landmarks LandmarkNet::Locate(const RgbImage& picture, const Square& square) const {

@@ -72,32 +72,51 @@ Finish FinishOf(const std::vector<float>& bias, int channels, Activation activat
   return finish;
 }
 
+// One output pixel's channels [first, first + count) of the 3 x 3 depthwise
+// filter, summed in a block that stays in registers over the nine taps.
+template <int kBlock>
+[[gnu::always_inline]] inline void FilterPixelBlock(const Tensor& input, const float* depthwise, int top, int left, int first,
+                             const Finish& finish, float* __restrict out) {
+  const int channels = input.channels;
+  float sum[kBlock];
+  for (int c = 0; c < kBlock; ++c) sum[c] = finish.bias ? finish.bias[first + c] : 0.0f;
+  for (int ky = 0; ky < 3; ++ky) {
+    const int iy = top + ky;
+    if (iy < 0 || iy >= input.height) continue;
+    for (int kx = 0; kx < 3; ++kx) {
+      const int ix = left + kx;
+      if (ix < 0 || ix >= input.width) continue;
+      const float* __restrict in = input.Pixel(iy, ix) + first;
+      const float* __restrict weights = depthwise + (ky * 3 + kx) * channels + first;
+      for (int c = 0; c < kBlock; ++c) sum[c] += in[c] * weights[c];
+    }
+  }
+  // Copies, so the compiler need not fear `out` overwrites them.
+  const float slope = finish.slope, least = finish.least, most = finish.most;
+  for (int c = 0; c < kBlock; ++c) {
+    // Without a branch, so the block stays in vector registers.
+    const float v = std::max(sum[c], 0.0f) + slope * std::min(sum[c], 0.0f);
+    out[first + c] = std::min(std::max(v, least), most);
+  }
+}
+
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
 // its own weights. Built for AVX2 + FMA machines and for any x86-64, as the
 // matrix product is.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
                 const Finish& finish, Tensor& filtered) {
+  constexpr int kBlock = 32;
   const int channels = input.channels;
   for (int oy = firstRow; oy < endRow; ++oy)
     for (int ox = 0; ox < filtered.width; ++ox) {
-      float* __restrict out = filtered.Pixel(oy, ox);
-      if (finish.bias) std::copy_n(finish.bias, channels, out);
-      for (int ky = 0; ky < 3; ++ky) {
-        const int iy = oy * stride - pad.rows + ky;
-        if (iy < 0 || iy >= input.height) continue;
-        for (int kx = 0; kx < 3; ++kx) {
-          const int ix = ox * stride - pad.cols + kx;
-          if (ix < 0 || ix >= input.width) continue;
-          const float* __restrict in = input.Pixel(iy, ix);
-          const float* __restrict weights = depthwise + (ky * 3 + kx) * channels;
-          for (int c = 0; c < channels; ++c) out[c] += in[c] * weights[c];
-        }
-      }
-      for (int c = 0; c < channels; ++c) {
-        const float v = out[c] < 0 ? out[c] * finish.slope : out[c];
-        out[c] = std::min(std::max(v, finish.least), finish.most);
-      }
+      const int top = oy * stride - pad.rows, left = ox * stride - pad.cols;
+      float* out = filtered.Pixel(oy, ox);
+      int c = 0;
+      for (; c + kBlock <= channels; c += kBlock)
+        FilterPixelBlock<kBlock>(input, depthwise, top, left, c, finish, out);
+      for (; c + 8 <= channels; c += 8) FilterPixelBlock<8>(input, depthwise, top, left, c, finish, out);
+      for (; c < channels; ++c) FilterPixelBlock<1>(input, depthwise, top, left, c, finish, out);
     }
 }
 
@@ -127,7 +146,7 @@ void Convolution::ScaleOutputs(const std::vector<float>& weights, const std::vec
 Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
   const Geometry rows = WindowGeometry(input.height, kernel_, stride, padding);
   const Geometry cols = WindowGeometry(input.width, kernel_, stride, padding);
-  Tensor output(rows.outSize, cols.outSize, outChannels_);
+  Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels_);
   const int pixels = rows.outSize * cols.outSize;
   const int depth = kernel_ * kernel_ * inChannels_;
   const bool direct = kernel_ == 1 && stride == 1;
@@ -157,7 +176,7 @@ Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padd
   const int channels = input.channels;
   const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
   const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
-  Tensor filtered(rows.outSize, cols.outSize, channels);
+  Tensor filtered = Tensor::ForOverwrite(rows.outSize, cols.outSize, channels);
   const Finish finish = FinishOf(bias_, channels, activation);
   ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9,
               [&](std::size_t firstRow, std::size_t endRow) {
@@ -205,7 +224,7 @@ Convolution WeightReader::TakeDense(const std::string& prefix, int in, int out) 
 }
 
 Tensor NormalizedInput(const RgbImage& picture, const std::array<float, 3>& meanRgb) {
-  Tensor input(picture.height, picture.width, 3);
+  Tensor input = Tensor::ForOverwrite(picture.height, picture.width, 3);
   for (std::size_t i = 0; i < input.values.size(); ++i)
     input.values[i] = (static_cast<float>(picture.pixels[i]) - meanRgb[i % 3]) / 255.0f;
   return input;
@@ -214,7 +233,7 @@ Tensor NormalizedInput(const RgbImage& picture, const std::array<float, 3>& mean
 Tensor MaxPool(const Tensor& input, int size, int stride, Padding padding) {
   const Geometry rows = WindowGeometry(input.height, size, stride, padding);
   const Geometry cols = WindowGeometry(input.width, size, stride, padding);
-  Tensor output(rows.outSize, cols.outSize, input.channels);
+  Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, input.channels);
   std::fill(output.values.begin(), output.values.end(), -std::numeric_limits<float>::infinity());
   for (int oy = 0; oy < rows.outSize; ++oy)
     for (int ox = 0; ox < cols.outSize; ++ox) {

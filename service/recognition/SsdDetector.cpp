@@ -18,7 +18,7 @@ bool Halves(int backboneLayer) { return backboneLayer == 2 || backboneLayer == 4
 
 // The picture's values from -1 to 1.
 Tensor ScaledInput(const RgbImage& picture) {
-  Tensor input(picture.height, picture.width, 3);
+  Tensor input = Tensor::ForOverwrite(picture.height, picture.width, 3);
   for (std::size_t i = 0; i < input.values.size(); ++i) input.values[i] = picture.pixels[i] / 127.5f - 1.0f;
   return input;
 }
@@ -78,8 +78,10 @@ std::optional<SsdDetector> SsdDetector::Load(const std::string& modelDir) {
 
 void SsdDetector::Predict(const Tensor& map, const BoxPredictor& predictor, std::size_t& anchor,
                           std::vector<float>& out) const {
-  const std::vector<float> encodings = predictor.boxes.Apply(map, 1, Padding::Valid).values;
-  const std::vector<float> classes = predictor.classes.Apply(map, 1, Padding::Valid).values;
+  const Tensor boxes = predictor.boxes.Apply(map, 1, Padding::Valid);
+  const Tensor scores = predictor.classes.Apply(map, 1, Padding::Valid);
+  const auto& encodings = boxes.values;
+  const auto& classes = scores.values;
   for (std::size_t i = 0; i < encodings.size() / 4 && anchor < kAnchorCount; ++i, ++anchor) {
     const float* a = &anchors_[anchor * 4];
     const float* e = &encodings[i * 4];

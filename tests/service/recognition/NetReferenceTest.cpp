@@ -37,7 +37,7 @@ TEST_P(NetReferenceTest, DescriptorNetMatchesReference) {
 TEST_P(NetReferenceTest, DetectorMatchesReference) {
   const auto detector = FaceDetector::Load(VANTOREL_FACE_MODEL_DIR);
   ASSERT_TRUE(detector);
-  ExpectMatches(detector->Forward(PatternPicture(GetParam(), 160)).values, "detector_" + GetParam() + "_160.txt");
+  ExpectMatches(detector->Forward(PatternPicture(GetParam(), 160)).Copy(), "detector_" + GetParam() + "_160.txt");
 }
 
 TEST_P(NetReferenceTest, LandmarkNetMatchesReference) {
