@@ -1,85 +1,123 @@
 #include "MatrixProduct.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "Lanes.h"
 
 namespace vantorel::service {
 namespace {
 
-constexpr int kRowBlock = 6;
+// Sixteen floats: one AVX-512 register.
+typedef float WideLanes __attribute__((vector_size(64)));
 
-// Eight floats the compiler keeps in one AVX register (two SSE ones on
-// machines without AVX).
-typedef float Lanes __attribute__((vector_size(32)));
-constexpr int kLanesPerBlock = kColumnBlock / 8;
-
-[[gnu::always_inline]] inline void LoadLanes(Lanes& lanes, const float* at) {
+[[gnu::always_inline]] inline void Load(Lanes& lanes, const float* at) { LoadLanes(lanes, at); }
+[[gnu::always_inline]] inline void Load(WideLanes& lanes, const float* at) {
   __builtin_memcpy(&lanes, at, sizeof lanes);
 }
 
-// One block of up to kRowBlock rows by kColumnBlock columns, accumulated in
-// registers over the whole depth, then written for `width` columns.
-[[gnu::always_inline]] inline void Activate(Lanes& lanes, Activation activation) {
-  const Lanes zero = {};
+template <typename V>
+[[gnu::always_inline]] inline void Activate(V& lanes, Activation activation) {
+  const V zero = {};
   if (activation == Activation::Relu) lanes = lanes > zero ? lanes : zero;
   if (activation == Activation::LeakyRelu) lanes = lanes > zero ? lanes : lanes * 0.1f;
   if (activation == Activation::Relu6) {
-    const Lanes six = zero + 6.0f;
+    const V six = zero + 6.0f;
     lanes = lanes > zero ? lanes : zero;
     lanes = lanes < six ? lanes : six;
   }
 }
 
-template <int Rows>
-[[gnu::always_inline]] inline void MultiplyBlock(const float* a, int depth, const float* b, int paddedColumns,
-                                                 int width, const float* bias, float* c, int cStride,
-                                                 Activation activation) {
-  Lanes sums[Rows][kLanesPerBlock];
+// One block of `Rows` rows by kColumnBlock columns, accumulated in registers
+// over the whole depth, then written for `width` columns. Each result is
+// summed in the same order whatever the vector width, so every instruction
+// set gives the same numbers.
+template <typename V, int Rows>
+[[gnu::always_inline]] inline void MultiplyBlock(const float* a, int depth, const float* panel, int width,
+                                                 const float* bias, float* c, int cStride, Activation activation) {
+  constexpr int kVectors = kColumnBlock / (sizeof(V) / sizeof(float));
+  constexpr int kLanes = sizeof(V) / sizeof(float);
+  V sums[Rows][kVectors];
   for (int r = 0; r < Rows; ++r)
-    for (int l = 0; l < kLanesPerBlock; ++l) LoadLanes(sums[r][l], bias + 8 * l);
+    for (int l = 0; l < kVectors; ++l) Load(sums[r][l], bias + kLanes * l);
   for (int i = 0; i < depth; ++i) {
-    const float* bRow = b + static_cast<std::size_t>(i) * paddedColumns;
-    Lanes bLanes[kLanesPerBlock];
-    for (int l = 0; l < kLanesPerBlock; ++l) LoadLanes(bLanes[l], bRow + 8 * l);
+    const float* bRow = panel + static_cast<std::size_t>(i) * kColumnBlock;
+    V bLanes[kVectors];
+    for (int l = 0; l < kVectors; ++l) Load(bLanes[l], bRow + kLanes * l);
     for (int r = 0; r < Rows; ++r) {
       const float aValue = a[static_cast<std::size_t>(r) * depth + i];
-      for (int l = 0; l < kLanesPerBlock; ++l) sums[r][l] += aValue * bLanes[l];
+      for (int l = 0; l < kVectors; ++l) sums[r][l] += aValue * bLanes[l];
     }
   }
   for (int r = 0; r < Rows; ++r) {
-    for (int l = 0; l < kLanesPerBlock; ++l) Activate(sums[r][l], activation);
+    for (int l = 0; l < kVectors; ++l) Activate(sums[r][l], activation);
     float row[kColumnBlock];
     __builtin_memcpy(row, sums[r], sizeof row);
     std::copy_n(row, width, c + static_cast<std::size_t>(r) * cStride);
   }
 }
 
-template <int Rows>
-[[gnu::always_inline]] inline void MultiplyRowBlock(const float* a, int depth, const float* b, int paddedColumns,
-                                                    int columns, const float* bias, float* c, Activation activation) {
+template <typename V, int Rows>
+[[gnu::always_inline]] inline void MultiplyRows(const float* a, int first, int depth, const float* panels,
+                                                int columns, const float* bias, float* c, Activation activation) {
+  a += static_cast<std::size_t>(first) * depth;
+  c += static_cast<std::size_t>(first) * columns;
+  const std::size_t panelSize = static_cast<std::size_t>(depth) * kColumnBlock;
   for (int j = 0; j < columns; j += kColumnBlock)
-    MultiplyBlock<Rows>(a, depth, b + j, paddedColumns, std::min(kColumnBlock, columns - j), bias + j, c + j,
-                        columns, activation);
+    MultiplyBlock<V, Rows>(a, depth, panels + j / kColumnBlock * panelSize, std::min(kColumnBlock, columns - j),
+                           bias + j, c + j, columns, activation);
 }
 
-template <int Rows>
-[[gnu::always_inline]] inline void MultiplyRows(const float* a, int first, int depth, const float* b,
-                                                int paddedColumns, int columns, const float* bias, float* c,
-                                                Activation activation) {
-  MultiplyRowBlock<Rows>(a + static_cast<std::size_t>(first) * depth, depth, b, paddedColumns, columns, bias,
-                         c + static_cast<std::size_t>(first) * columns, activation);
+// Rows in blocks of `BlockRows`, then what is left two and one at a time.
+template <typename V, int BlockRows>
+[[gnu::always_inline]] inline void MultiplyAll(const float* a, int rows, int depth, const float* panels, int columns,
+                                               const float* bias, float* c, Activation activation) {
+  int r = 0;
+  for (; r + BlockRows <= rows; r += BlockRows)
+    MultiplyRows<V, BlockRows>(a, r, depth, panels, columns, bias, c, activation);
+  for (; r + 2 <= rows; r += 2) MultiplyRows<V, 2>(a, r, depth, panels, columns, bias, c, activation);
+  for (; r < rows; ++r) MultiplyRows<V, 1>(a, r, depth, panels, columns, bias, c, activation);
+}
+
+// Twelve sums in registers either way: six rows of two AVX2 registers, or
+// twelve rows of one AVX-512 register.
+[[gnu::target("arch=x86-64-v4")]]
+void MultiplyWide(const float* a, int rows, int depth, const float* panels, int columns, const float* bias, float* c,
+                  Activation activation) {
+  MultiplyAll<WideLanes, 12>(a, rows, depth, panels, columns, bias, c, activation);
+}
+
+// Built twice: for AVX2 + FMA machines and for any x86-64, picked at load time.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void MultiplyNarrow(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
+                    float* c, Activation activation) {
+  MultiplyAll<Lanes, 6>(a, rows, depth, panels, columns, bias, c, activation);
 }
 
 }  // namespace
 
-// Built twice: for AVX2 + FMA machines and for any x86-64, picked at load time.
-[[gnu::target_clones("arch=x86-64-v3", "default")]]
-void MultiplyAddBias(const float* a, int rows, int depth, const float* b, int paddedColumns, int columns,
-                     const float* bias, float* c, Activation activation) {
-  int r = 0;
-  for (; r + kRowBlock <= rows; r += kRowBlock)
-    MultiplyRows<kRowBlock>(a, r, depth, b, paddedColumns, columns, bias, c, activation);
-  for (; r + 2 <= rows; r += 2) MultiplyRows<2>(a, r, depth, b, paddedColumns, columns, bias, c, activation);
-  for (; r < rows; ++r) MultiplyRows<1>(a, r, depth, b, paddedColumns, columns, bias, c, activation);
+bool WideProductAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  return available;
+}
+
+std::vector<float> PackPanels(const std::vector<float>& b, int depth, int columns) {
+  const int panelCount = (columns + kColumnBlock - 1) / kColumnBlock;
+  std::vector<float> panels(static_cast<std::size_t>(panelCount) * depth * kColumnBlock, 0.0f);
+  if (b.size() != static_cast<std::size_t>(depth) * columns) return panels;
+  for (int i = 0; i < depth; ++i)
+    for (int j = 0; j < columns; ++j)
+      panels[PanelIndex(depth, i, j)] = b[static_cast<std::size_t>(i) * columns + j];
+  return panels;
+}
+
+void MultiplyAddBias(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
+                     float* c, Activation activation, ProductWidth width) {
+  if (width == ProductWidth::Widest && WideProductAvailable())
+    MultiplyWide(a, rows, depth, panels, columns, bias, c, activation);
+  else
+    MultiplyNarrow(a, rows, depth, panels, columns, bias, c, activation);
 }
 
 }  // namespace vantorel::service

@@ -1,6 +1,7 @@
 #pragma once
 // The dense product every convolution of the face nets reduces to.
 #include <cstddef>
+#include <vector>
 
 namespace vantorel::service {
 
@@ -11,10 +12,27 @@ inline constexpr int kColumnBlock = 16;
 // Leaky: slope 0.1 below zero; Relu6: clipped to 0 to 6.
 enum class Activation { None, Relu, LeakyRelu, Relu6 };
 
+// Widest: AVX-512 where the processor has it; AtMostAvx2 leaves it unused.
+// Both give the same numbers.
+enum class ProductWidth { Widest, AtMostAvx2 };
+
+// A depth x columns row-major matrix as the product reads it: one panel
+// per kColumnBlock columns, each depth x kColumnBlock, zero beyond
+// `columns`, so the rows the product walks through lie next to each other.
+std::vector<float> PackPanels(const std::vector<float>& b, int depth, int columns);
+
+// Where element (i, j) of such a matrix lies among its panels.
+inline std::size_t PanelIndex(int depth, int i, int j) {
+  return (static_cast<std::size_t>(j / kColumnBlock) * depth + i) * kColumnBlock + j % kColumnBlock;
+}
+
 // c[r][j] = bias[j] + sum_i a[r][i] * b[i][j] for r < rows, j < columns.
-// `a` is rows x depth, `b` is depth x paddedColumns (zero beyond `columns`),
-// `c` is rows x columns; all row-major.
-void MultiplyAddBias(const float* a, int rows, int depth, const float* b, int paddedColumns, int columns,
-                     const float* bias, float* c, Activation activation);
+// `a` is rows x depth and `c` rows x columns, row-major; `b` is packed by
+// PackPanels; `bias` holds the columns rounded up to kColumnBlock.
+void MultiplyAddBias(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
+                     float* c, Activation activation, ProductWidth width = ProductWidth::Widest);
+
+// Whether this processor runs the AVX-512 product.
+bool WideProductAvailable();
 
 }  // namespace vantorel::service

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Lanes.h"
 #include "MatrixProduct.h"
 #include "ParallelFor.h"
 
@@ -72,32 +73,51 @@ Finish FinishOf(const std::vector<float>& bias, int channels, Activation activat
   return finish;
 }
 
-// One output pixel's channels [first, first + count) of the 3 x 3 depthwise
-// filter, summed in a block that stays in registers over the nine taps.
-template <int kBlock>
-[[gnu::always_inline]] inline void FilterPixelBlock(const Tensor& input, const float* depthwise, int top, int left, int first,
-                             const Finish& finish, float* __restrict out) {
+// One output pixel's channels [first, first + 8 * kBlocks) of the 3 x 3
+// depthwise filter, summed in registers over the taps inside the input.
+template <int kBlocks>
+[[gnu::always_inline]] inline void FilterPixelLanes(const Tensor& input, const float* depthwise, int top, int left,
+                                                    int first, const Finish& finish, float* out) {
   const int channels = input.channels;
-  float sum[kBlock];
-  for (int c = 0; c < kBlock; ++c) sum[c] = finish.bias ? finish.bias[first + c] : 0.0f;
-  for (int ky = 0; ky < 3; ++ky) {
-    const int iy = top + ky;
-    if (iy < 0 || iy >= input.height) continue;
-    for (int kx = 0; kx < 3; ++kx) {
-      const int ix = left + kx;
-      if (ix < 0 || ix >= input.width) continue;
-      const float* __restrict in = input.Pixel(iy, ix) + first;
-      const float* __restrict weights = depthwise + (ky * 3 + kx) * channels + first;
-      for (int c = 0; c < kBlock; ++c) sum[c] += in[c] * weights[c];
+  Lanes sums[kBlocks];
+  for (int b = 0; b < kBlocks; ++b) {
+    if (finish.bias)
+      LoadLanes(sums[b], finish.bias + first + kLaneCount * b);
+    else
+      sums[b] = Lanes{};
+  }
+  const int firstY = std::max(0, -top), endY = std::min(3, input.height - top);
+  const int firstX = std::max(0, -left), endX = std::min(3, input.width - left);
+  for (int ky = firstY; ky < endY; ++ky)
+    for (int kx = firstX; kx < endX; ++kx) {
+      const float* in = input.Pixel(top + ky, left + kx) + first;
+      const float* weights = depthwise + (ky * 3 + kx) * channels + first;
+      for (int b = 0; b < kBlocks; ++b) {
+        Lanes value, weight;
+        LoadLanes(value, in + kLaneCount * b);
+        LoadLanes(weight, weights + kLaneCount * b);
+        sums[b] += value * weight;
+      }
     }
+  const Lanes zero = {}, least = zero + finish.least, most = zero + finish.most;
+  for (int b = 0; b < kBlocks; ++b) {
+    // Without a branch: the slope below zero, then the clamp.
+    Lanes v = (sums[b] > zero ? sums[b] : zero) + finish.slope * (sums[b] < zero ? sums[b] : zero);
+    v = v > least ? v : least;
+    v = v < most ? v : most;
+    StoreLanes(out + first + kLaneCount * b, v);
   }
-  // Copies, so the compiler need not fear `out` overwrites them.
-  const float slope = finish.slope, least = finish.least, most = finish.most;
-  for (int c = 0; c < kBlock; ++c) {
-    // Without a branch, so the block stays in vector registers.
-    const float v = std::max(sum[c], 0.0f) + slope * std::min(sum[c], 0.0f);
-    out[first + c] = std::min(std::max(v, least), most);
-  }
+}
+
+// The same for one channel, for the channels that do not fill eight lanes.
+[[gnu::always_inline]] inline void FilterPixelChannel(const Tensor& input, const float* depthwise, int top, int left, int c, const Finish& finish,
+                        float* out) {
+  float sum = finish.bias ? finish.bias[c] : 0.0f;
+  for (int ky = std::max(0, -top); ky < std::min(3, input.height - top); ++ky)
+    for (int kx = std::max(0, -left); kx < std::min(3, input.width - left); ++kx)
+      sum += input.Pixel(top + ky, left + kx)[c] * depthwise[(ky * 3 + kx) * input.channels + c];
+  const float v = std::max(sum, 0.0f) + finish.slope * std::min(sum, 0.0f);
+  out[c] = std::min(std::max(v, finish.least), finish.most);
 }
 
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
@@ -106,17 +126,17 @@ template <int kBlock>
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
                 const Finish& finish, Tensor& filtered) {
-  constexpr int kBlock = 32;
   const int channels = input.channels;
   for (int oy = firstRow; oy < endRow; ++oy)
     for (int ox = 0; ox < filtered.width; ++ox) {
       const int top = oy * stride - pad.rows, left = ox * stride - pad.cols;
       float* out = filtered.Pixel(oy, ox);
       int c = 0;
-      for (; c + kBlock <= channels; c += kBlock)
-        FilterPixelBlock<kBlock>(input, depthwise, top, left, c, finish, out);
-      for (; c + 8 <= channels; c += 8) FilterPixelBlock<8>(input, depthwise, top, left, c, finish, out);
-      for (; c < channels; ++c) FilterPixelBlock<1>(input, depthwise, top, left, c, finish, out);
+      for (; c + 4 * kLaneCount <= channels; c += 4 * kLaneCount)
+        FilterPixelLanes<4>(input, depthwise, top, left, c, finish, out);
+      for (; c + kLaneCount <= channels; c += kLaneCount)
+        FilterPixelLanes<1>(input, depthwise, top, left, c, finish, out);
+      for (; c < channels; ++c) FilterPixelChannel(input, depthwise, top, left, c, finish, out);
     }
 }
 
@@ -127,19 +147,16 @@ Convolution::Convolution(int kernel, int inChannels, int outChannels, const std:
     : kernel_(kernel),
       inChannels_(inChannels),
       outChannels_(outChannels),
-      paddedOut_((outChannels + kColumnBlock - 1) / kColumnBlock * kColumnBlock),
-      filters_(static_cast<std::size_t>(kernel) * kernel * inChannels * paddedOut_, 0.0f),
-      bias_(paddedOut_, 0.0f) {
-  const std::size_t depth = static_cast<std::size_t>(kernel) * kernel * inChannels;
-  for (std::size_t i = 0; i < depth && filters.size() == depth * outChannels; ++i)
-    std::copy_n(filters.begin() + i * outChannels, outChannels, filters_.begin() + i * paddedOut_);
+      panels_(PackPanels(filters, kernel * kernel * inChannels, outChannels)),
+      bias_((outChannels + kColumnBlock - 1) / kColumnBlock * kColumnBlock, 0.0f) {
   if (bias.size() == static_cast<std::size_t>(outChannels)) std::copy(bias.begin(), bias.end(), bias_.begin());
 }
 
 void Convolution::ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases) {
   if (weights.size() != static_cast<std::size_t>(outChannels_) || biases.size() != weights.size()) return;
-  for (std::size_t row = 0; row < filters_.size(); row += paddedOut_)
-    for (int c = 0; c < outChannels_; ++c) filters_[row + c] *= weights[c];
+  const int depth = kernel_ * kernel_ * inChannels_;
+  for (int i = 0; i < depth; ++i)
+    for (int c = 0; c < outChannels_; ++c) panels_[PanelIndex(depth, i, c)] *= weights[c];
   for (int c = 0; c < outChannels_; ++c) bias_[c] = bias_[c] * weights[c] + biases[c];
 }
 
@@ -164,7 +181,7 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
                                    patches.data() + static_cast<std::size_t>(p) * depth);
                     a = patches.data();
                   }
-                  MultiplyAddBias(a, count, depth, filters_.data(), paddedOut_, outChannels_, bias_.data(),
+                  MultiplyAddBias(a, count, depth, panels_.data(), outChannels_, bias_.data(),
                                   output.values.data() + static_cast<std::size_t>(first) * outChannels_,
                                   activation);
                 }

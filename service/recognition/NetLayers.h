@@ -37,9 +37,8 @@ class Convolution {
   int kernel_ = 1;
   int inChannels_ = 0;
   int outChannels_ = 0;
-  int paddedOut_ = 0;           // outChannels_ rounded up to the product's column block
-  std::vector<float> filters_;  // (kernel * kernel * in) x paddedOut_
-  std::vector<float> bias_;     // paddedOut_
+  std::vector<float> panels_;  // (kernel * kernel * in) x out, packed for the product
+  std::vector<float> bias_;    // out rounded up to the product's column block
 };
 
 // A 3x3 depthwise convolution: one filter per channel, and a bias.

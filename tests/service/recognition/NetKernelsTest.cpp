@@ -1,0 +1,120 @@
+// The kernels every net runs on, against plain arithmetic: shapes that cross
+// the register blocks' edges, each activation, and the AVX-512 product
+// against the AVX2 one (the same numbers, not just close ones).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "service/recognition/MatrixProduct.h"
+#include "service/recognition/NetLayers.h"
+
+namespace vantorel::service {
+namespace {
+
+std::vector<float> RandomValues(std::size_t count, std::mt19937& random) {
+  std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+  std::vector<float> values(count);
+  for (float& v : values) v = value(random);
+  return values;
+}
+
+double Activated(double v, Activation activation) {
+  switch (activation) {
+    case Activation::None: return v;
+    case Activation::Relu: return std::max(v, 0.0);
+    case Activation::LeakyRelu: return v < 0 ? v * 0.1 : v;
+    case Activation::Relu6: return std::clamp(v, 0.0, 6.0);
+  }
+  return v;
+}
+
+struct ProductShape {
+  int rows, depth, columns;
+};
+
+TEST(NetKernelsTest, ProductMatchesPlainSumsOnEveryInstructionSet) {
+  std::mt19937 random(7);
+  const ProductShape shapes[] = {{1, 1, 1},   {2, 3, 15},  {5, 27, 16}, {6, 9, 17},
+                                 {13, 64, 33}, {25, 300, 12}, {64, 128, 64}, {11, 7, 48}};
+  for (const ProductShape& shape : shapes)
+    for (Activation activation : {Activation::None, Activation::Relu, Activation::LeakyRelu, Activation::Relu6}) {
+      SCOPED_TRACE(testing::Message() << shape.rows << "x" << shape.depth << "x" << shape.columns << " activation "
+                                      << static_cast<int>(activation));
+      const std::vector<float> a = RandomValues(static_cast<std::size_t>(shape.rows) * shape.depth, random);
+      const std::vector<float> b = RandomValues(static_cast<std::size_t>(shape.depth) * shape.columns, random);
+      std::vector<float> bias = RandomValues((shape.columns + kColumnBlock - 1) / kColumnBlock * kColumnBlock, random);
+      const std::vector<float> panels = PackPanels(b, shape.depth, shape.columns);
+      const std::size_t outputs = static_cast<std::size_t>(shape.rows) * shape.columns;
+      std::vector<float> widest(outputs, NAN), narrow(outputs, NAN);
+      MultiplyAddBias(a.data(), shape.rows, shape.depth, panels.data(), shape.columns, bias.data(), widest.data(),
+                      activation, ProductWidth::Widest);
+      MultiplyAddBias(a.data(), shape.rows, shape.depth, panels.data(), shape.columns, bias.data(), narrow.data(),
+                      activation, ProductWidth::AtMostAvx2);
+      EXPECT_EQ(widest, narrow);
+      for (int r = 0; r < shape.rows; ++r)
+        for (int j = 0; j < shape.columns; ++j) {
+          double sum = bias[j];
+          for (int i = 0; i < shape.depth; ++i)
+            sum += static_cast<double>(a[static_cast<std::size_t>(r) * shape.depth + i]) *
+                   b[static_cast<std::size_t>(i) * shape.columns + j];
+          ASSERT_NEAR(narrow[static_cast<std::size_t>(r) * shape.columns + j], Activated(sum, activation), 1e-4)
+              << "row " << r << " column " << j;
+        }
+    }
+}
+
+struct DepthwiseCase {
+  int height, width, channels, stride;
+  Padding padding;
+};
+
+// Every tap inside the input, summed in double; none outside it.
+double PlainDepthwise(const Tensor& input, const std::vector<float>& filters, int top, int left, int c) {
+  double sum = 0;
+  for (int ky = 0; ky < 3; ++ky)
+    for (int kx = 0; kx < 3; ++kx) {
+      const int y = top + ky, x = left + kx;
+      if (y >= 0 && y < input.height && x >= 0 && x < input.width)
+        sum += static_cast<double>(input.Pixel(y, x)[c]) * filters[(ky * 3 + kx) * input.channels + c];
+    }
+  return sum;
+}
+
+TEST(NetKernelsTest, DepthwiseFilterMatchesPlainSumsAtEveryEdge) {
+  std::mt19937 random(11);
+  const DepthwiseCase cases[] = {{5, 4, 1, 1, Padding::Same},  {6, 7, 12, 2, Padding::Same},
+                                 {4, 4, 40, 1, Padding::Same}, {9, 5, 33, 2, Padding::Same},
+                                 {5, 6, 16, 1, Padding::Valid}};
+  for (const DepthwiseCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.channels << " stride "
+                                    << test.stride);
+    Tensor input(test.height, test.width, test.channels);
+    const std::vector<float> values = RandomValues(input.values.size(), random);
+    std::copy(values.begin(), values.end(), input.values.begin());
+    const std::vector<float> filters = RandomValues(9 * static_cast<std::size_t>(test.channels), random);
+    const std::vector<float> bias = RandomValues(test.channels, random);
+    const Tensor output =
+        DepthwiseConvolution(filters, bias).Apply(input, test.stride, test.padding, Activation::Relu6);
+    const bool same = test.padding == Padding::Same;
+    const int expectedHeight = same ? (test.height + test.stride - 1) / test.stride : (test.height - 3) / test.stride + 1;
+    const int expectedWidth = same ? (test.width + test.stride - 1) / test.stride : (test.width - 3) / test.stride + 1;
+    ASSERT_EQ(output.height, expectedHeight);
+    ASSERT_EQ(output.width, expectedWidth);
+    // "Same" padding puts the odd pixel after the picture.
+    const int padTop = same ? std::max((expectedHeight - 1) * test.stride + 3 - test.height, 0) / 2 : 0;
+    const int padLeft = same ? std::max((expectedWidth - 1) * test.stride + 3 - test.width, 0) / 2 : 0;
+    for (int y = 0; y < output.height; ++y)
+      for (int x = 0; x < output.width; ++x)
+        for (int c = 0; c < test.channels; ++c) {
+          const double sum =
+              bias[c] + PlainDepthwise(input, filters, y * test.stride - padTop, x * test.stride - padLeft, c);
+          ASSERT_NEAR(output.Pixel(y, x)[c], std::clamp(sum, 0.0, 6.0), 1e-5) << y << "," << x << " channel " << c;
+        }
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::service
