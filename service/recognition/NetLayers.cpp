@@ -31,6 +31,24 @@ struct Offset {
   int cols;
 };
 
+// Copies and fills of a few dozen floats, made in place: a library call
+// for each would cost more than the copy on the nets' first layers.
+void CopyFloats(const float* from, std::size_t count, float* to) {
+  std::size_t i = 0;
+  for (; i + kLaneCount <= count; i += kLaneCount) {
+    Lanes lanes;
+    LoadLanes(lanes, from + i);
+    StoreLanes(to + i, lanes);
+  }
+  for (; i < count; ++i) to[i] = from[i];
+}
+
+void ZeroFloats(float* to, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + kLaneCount <= count; i += kLaneCount) StoreLanes(to + i, Lanes{});
+  for (; i < count; ++i) to[i] = 0.0f;
+}
+
 // The kernel x kernel window of output pixel `pixel` unrolled into `patch`,
 // channels innermost; what lies over the edge ("same" padding) is zero.
 void GatherWindow(const Tensor& input, int pixel, int outWidth, int stride, Offset pad, int kernel, float* patch) {
@@ -42,15 +60,14 @@ void GatherWindow(const Tensor& input, int pixel, int outWidth, int stride, Offs
   for (int ky = 0; ky < kernel; ++ky, patch += rowLength) {
     const int iy = top + ky;
     if (iy < 0 || iy >= input.height || firstX >= endX) {
-      std::fill_n(patch, rowLength, 0.0f);
+      ZeroFloats(patch, rowLength);
       continue;
     }
     // Neighbouring pixels of a row lie next to each other: one copy per row.
-    std::fill_n(patch, static_cast<std::size_t>(firstX) * channels, 0.0f);
-    std::copy_n(input.Pixel(iy, left + firstX), static_cast<std::size_t>(endX - firstX) * channels,
-                patch + static_cast<std::size_t>(firstX) * channels);
-    std::fill_n(patch + static_cast<std::size_t>(endX) * channels, static_cast<std::size_t>(kernel - endX) * channels,
-                0.0f);
+    ZeroFloats(patch, static_cast<std::size_t>(firstX) * channels);
+    CopyFloats(input.Pixel(iy, left + firstX), static_cast<std::size_t>(endX - firstX) * channels,
+               patch + static_cast<std::size_t>(firstX) * channels);
+    ZeroFloats(patch + static_cast<std::size_t>(endX) * channels, static_cast<std::size_t>(kernel - endX) * channels);
   }
 }
 
@@ -137,6 +154,44 @@ void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset 
       for (; c + kLaneCount <= channels; c += kLaneCount)
         FilterPixelLanes<1>(input, depthwise, top, left, c, finish, out);
       for (; c < channels; ++c) FilterPixelChannel(input, depthwise, top, left, c, finish, out);
+    }
+}
+
+struct PoolWindow {
+  int size;
+  int stride;
+  Offset pad;
+};
+
+// Rows [firstRow, endRow) of the max pool: the largest value under each
+// window, eight channels at a time in registers.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, Tensor& pooled) {
+  const int channels = input.channels;
+  constexpr float kNothing = -std::numeric_limits<float>::infinity();
+  for (int oy = firstRow; oy < endRow; ++oy)
+    for (int ox = 0; ox < pooled.width; ++ox) {
+      const int top = oy * window.stride - window.pad.rows, left = ox * window.stride - window.pad.cols;
+      const int firstY = std::max(0, top), endY = std::min(input.height, top + window.size);
+      const int firstX = std::max(0, left), endX = std::min(input.width, left + window.size);
+      float* out = pooled.Pixel(oy, ox);
+      int c = 0;
+      for (; c + kLaneCount <= channels; c += kLaneCount) {
+        Lanes largest = Lanes{} + kNothing;
+        for (int y = firstY; y < endY; ++y)
+          for (int x = firstX; x < endX; ++x) {
+            Lanes value;
+            LoadLanes(value, input.Pixel(y, x) + c);
+            largest = value > largest ? value : largest;
+          }
+        StoreLanes(out + c, largest);
+      }
+      for (; c < channels; ++c) {
+        float largest = kNothing;
+        for (int y = firstY; y < endY; ++y)
+          for (int x = firstX; x < endX; ++x) largest = std::max(largest, input.Pixel(y, x)[c]);
+        out[c] = largest;
+      }
     }
 }
 
@@ -251,21 +306,11 @@ Tensor MaxPool(const Tensor& input, int size, int stride, Padding padding) {
   const Geometry rows = WindowGeometry(input.height, size, stride, padding);
   const Geometry cols = WindowGeometry(input.width, size, stride, padding);
   Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, input.channels);
-  std::fill(output.values.begin(), output.values.end(), -std::numeric_limits<float>::infinity());
-  for (int oy = 0; oy < rows.outSize; ++oy)
-    for (int ox = 0; ox < cols.outSize; ++ox) {
-      float* out = output.Pixel(oy, ox);
-      for (int ky = 0; ky < size; ++ky) {
-        const int iy = oy * stride - rows.padBefore + ky;
-        if (iy < 0 || iy >= input.height) continue;
-        for (int kx = 0; kx < size; ++kx) {
-          const int ix = ox * stride - cols.padBefore + kx;
-          if (ix < 0 || ix >= input.width) continue;
-          const float* in = input.Pixel(iy, ix);
-          for (int c = 0; c < input.channels; ++c) out[c] = std::max(out[c], in[c]);
-        }
-      }
-    }
+  ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * input.channels * size * size,
+              [&](std::size_t firstRow, std::size_t endRow) {
+                PoolRows(input, {size, stride, {rows.padBefore, cols.padBefore}}, static_cast<int>(firstRow),
+                         static_cast<int>(endRow), output);
+              });
   return output;
 }
 

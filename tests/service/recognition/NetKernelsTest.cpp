@@ -116,5 +116,45 @@ TEST(NetKernelsTest, DepthwiseFilterMatchesPlainSumsAtEveryEdge) {
   }
 }
 
+struct PoolCase {
+  int height, width, channels, size, stride;
+  Padding padding;
+};
+
+TEST(NetKernelsTest, MaxPoolTakesTheLargestValueUnderEachWindow) {
+  std::mt19937 random(13);
+  const PoolCase cases[] = {{7, 6, 16, 2, 2, Padding::Same}, {5, 5, 19, 2, 1, Padding::Same},
+                            {9, 8, 32, 3, 2, Padding::Valid}, {6, 7, 3, 3, 2, Padding::Same}};
+  for (const PoolCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.channels << " window "
+                                    << test.size << " stride " << test.stride);
+    Tensor input(test.height, test.width, test.channels);
+    const std::vector<float> values = RandomValues(input.values.size(), random);
+    std::copy(values.begin(), values.end(), input.values.begin());
+    const Tensor output = MaxPool(input, test.size, test.stride, test.padding);
+    const bool same = test.padding == Padding::Same;
+    const int expectedHeight =
+        same ? (test.height + test.stride - 1) / test.stride : (test.height - test.size) / test.stride + 1;
+    const int expectedWidth =
+        same ? (test.width + test.stride - 1) / test.stride : (test.width - test.size) / test.stride + 1;
+    ASSERT_EQ(output.height, expectedHeight);
+    ASSERT_EQ(output.width, expectedWidth);
+    const int padTop = same ? std::max((expectedHeight - 1) * test.stride + test.size - test.height, 0) / 2 : 0;
+    const int padLeft = same ? std::max((expectedWidth - 1) * test.stride + test.size - test.width, 0) / 2 : 0;
+    for (int y = 0; y < output.height; ++y)
+      for (int x = 0; x < output.width; ++x)
+        for (int c = 0; c < test.channels; ++c) {
+          float largest = -INFINITY;
+          for (int ky = 0; ky < test.size; ++ky)
+            for (int kx = 0; kx < test.size; ++kx) {
+              const int iy = y * test.stride - padTop + ky, ix = x * test.stride - padLeft + kx;
+              if (iy >= 0 && iy < test.height && ix >= 0 && ix < test.width)
+                largest = std::max(largest, input.Pixel(iy, ix)[c]);
+            }
+          ASSERT_EQ(output.Pixel(y, x)[c], largest) << y << "," << x << " channel " << c;
+        }
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::service
