@@ -33,20 +33,23 @@ template <typename V>
 // summed in the same order whatever the vector width, so every instruction
 // set gives the same numbers.
 template <typename V, int Rows>
-[[gnu::always_inline]] inline void MultiplyBlock(const float* a, int depth, const float* panel, int width,
-                                                 const float* bias, float* c, int cStride, Activation activation) {
+[[gnu::always_inline]] inline void MultiplyBlock(const RowWindows& a, const float* panel, int width, const float* bias,
+                                                 float* c, int cStride, Activation activation) {
   constexpr int kVectors = kColumnBlock / (sizeof(V) / sizeof(float));
   constexpr int kLanes = sizeof(V) / sizeof(float);
   V sums[Rows][kVectors];
   for (int r = 0; r < Rows; ++r)
     for (int l = 0; l < kVectors; ++l) Load(sums[r][l], bias + kLanes * l);
-  for (int i = 0; i < depth; ++i) {
-    const float* bRow = panel + static_cast<std::size_t>(i) * kColumnBlock;
-    V bLanes[kVectors];
-    for (int l = 0; l < kVectors; ++l) Load(bLanes[l], bRow + kLanes * l);
-    for (int r = 0; r < Rows; ++r) {
-      const float aValue = a[static_cast<std::size_t>(r) * depth + i];
-      for (int l = 0; l < kVectors; ++l) sums[r][l] += aValue * bLanes[l];
+  const float* bRow = panel;
+  for (int segment = 0; segment < a.segments; ++segment) {
+    const float* aSegment = a.first + static_cast<std::size_t>(segment) * a.segmentPitch;
+    for (int i = 0; i < a.segmentLength; ++i, bRow += kColumnBlock) {
+      V bLanes[kVectors];
+      for (int l = 0; l < kVectors; ++l) Load(bLanes[l], bRow + kLanes * l);
+      for (int r = 0; r < Rows; ++r) {
+        const float aValue = aSegment[static_cast<std::size_t>(r) * a.rowStride + i];
+        for (int l = 0; l < kVectors; ++l) sums[r][l] += aValue * bLanes[l];
+      }
     }
   }
   for (int r = 0; r < Rows; ++r) {
@@ -58,40 +61,39 @@ template <typename V, int Rows>
 }
 
 template <typename V, int Rows>
-[[gnu::always_inline]] inline void MultiplyRows(const float* a, int first, int depth, const float* panels,
-                                                int columns, const float* bias, float* c, Activation activation) {
-  a += static_cast<std::size_t>(first) * depth;
+[[gnu::always_inline]] inline void MultiplyRows(RowWindows a, int first, const float* panels, int columns,
+                                                const float* bias, float* c, Activation activation) {
+  a.first += static_cast<std::size_t>(first) * a.rowStride;
   c += static_cast<std::size_t>(first) * columns;
-  const std::size_t panelSize = static_cast<std::size_t>(depth) * kColumnBlock;
+  const std::size_t panelSize = static_cast<std::size_t>(a.segments) * a.segmentLength * kColumnBlock;
   for (int j = 0; j < columns; j += kColumnBlock)
-    MultiplyBlock<V, Rows>(a, depth, panels + j / kColumnBlock * panelSize, std::min(kColumnBlock, columns - j),
-                           bias + j, c + j, columns, activation);
+    MultiplyBlock<V, Rows>(a, panels + j / kColumnBlock * panelSize, std::min(kColumnBlock, columns - j), bias + j,
+                           c + j, columns, activation);
 }
 
 // Rows in blocks of `BlockRows`, then what is left two and one at a time.
 template <typename V, int BlockRows>
-[[gnu::always_inline]] inline void MultiplyAll(const float* a, int rows, int depth, const float* panels, int columns,
+[[gnu::always_inline]] inline void MultiplyAll(const RowWindows& a, int rows, const float* panels, int columns,
                                                const float* bias, float* c, Activation activation) {
   int r = 0;
-  for (; r + BlockRows <= rows; r += BlockRows)
-    MultiplyRows<V, BlockRows>(a, r, depth, panels, columns, bias, c, activation);
-  for (; r + 2 <= rows; r += 2) MultiplyRows<V, 2>(a, r, depth, panels, columns, bias, c, activation);
-  for (; r < rows; ++r) MultiplyRows<V, 1>(a, r, depth, panels, columns, bias, c, activation);
+  for (; r + BlockRows <= rows; r += BlockRows) MultiplyRows<V, BlockRows>(a, r, panels, columns, bias, c, activation);
+  for (; r + 2 <= rows; r += 2) MultiplyRows<V, 2>(a, r, panels, columns, bias, c, activation);
+  for (; r < rows; ++r) MultiplyRows<V, 1>(a, r, panels, columns, bias, c, activation);
 }
 
 // Twelve sums in registers either way: six rows of two AVX2 registers, or
 // twelve rows of one AVX-512 register.
 [[gnu::target("arch=x86-64-v4")]]
-void MultiplyWide(const float* a, int rows, int depth, const float* panels, int columns, const float* bias, float* c,
+void MultiplyWide(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
                   Activation activation) {
-  MultiplyAll<WideLanes, 12>(a, rows, depth, panels, columns, bias, c, activation);
+  MultiplyAll<WideLanes, 12>(a, rows, panels, columns, bias, c, activation);
 }
 
 // Built twice: for AVX2 + FMA machines and for any x86-64, picked at load time.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
-void MultiplyNarrow(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
-                    float* c, Activation activation) {
-  MultiplyAll<Lanes, 6>(a, rows, depth, panels, columns, bias, c, activation);
+void MultiplyNarrow(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
+                    Activation activation) {
+  MultiplyAll<Lanes, 6>(a, rows, panels, columns, bias, c, activation);
 }
 
 }  // namespace
@@ -112,12 +114,17 @@ std::vector<float> PackPanels(const std::vector<float>& b, int depth, int column
   return panels;
 }
 
+void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
+                     Activation activation, ProductWidth width) {
+  if (width == ProductWidth::Widest && WideProductAvailable())
+    MultiplyWide(a, rows, panels, columns, bias, c, activation);
+  else
+    MultiplyNarrow(a, rows, panels, columns, bias, c, activation);
+}
+
 void MultiplyAddBias(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
                      float* c, Activation activation, ProductWidth width) {
-  if (width == ProductWidth::Widest && WideProductAvailable())
-    MultiplyWide(a, rows, depth, panels, columns, bias, c, activation);
-  else
-    MultiplyNarrow(a, rows, depth, panels, columns, bias, c, activation);
+  MultiplyAddBias(RowWindows{a, depth, 1, depth, 0}, rows, panels, columns, bias, c, activation, width);
 }
 
 }  // namespace vantorel::service

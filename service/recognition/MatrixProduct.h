@@ -26,6 +26,21 @@ inline std::size_t PanelIndex(int depth, int i, int j) {
   return (static_cast<std::size_t>(j / kColumnBlock) * depth + i) * kColumnBlock + j % kColumnBlock;
 }
 
+// The rows of `a` read where they lie in a feature map: row r is
+// `segments` runs of `segmentLength` values, run s starting at
+// first + r * rowStride + s * segmentPitch. A convolution's windows inside
+// the map are rows of this kind, one run per window row, with no copy.
+struct RowWindows {
+  const float* first;
+  int rowStride;
+  int segments;
+  int segmentLength;
+  std::size_t segmentPitch;
+};
+
+void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
+                     Activation activation, ProductWidth width = ProductWidth::Widest);
+
 // c[r][j] = bias[j] + sum_i a[r][i] * b[i][j] for r < rows, j < columns.
 // `a` is rows x depth and `c` rows x columns, row-major; `b` is packed by
 // PackPanels; `bias` holds the columns rounded up to kColumnBlock.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "Lanes.h"
 #include "MatrixProduct.h"
@@ -157,6 +159,79 @@ void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset 
     }
 }
 
+// Where a convolution's windows lie on its input.
+struct Windows {
+  Geometry rows;
+  Geometry cols;
+  int stride;
+  int kernel;
+};
+
+// A convolution's weights as the product takes them.
+struct Product {
+  const float* panels;
+  const float* bias;
+  int depth;
+  int columns;
+  Activation activation;
+
+  // Output pixels [first, first + count) from their unrolled windows.
+  void Apply(const float* windows, int first, int count, Tensor& output) const {
+    MultiplyAddBias(windows, count, depth, panels, columns, bias, OutputOf(first, output), activation);
+  }
+  void Apply(const RowWindows& windows, int first, int count, Tensor& output) const {
+    MultiplyAddBias(windows, count, panels, columns, bias, OutputOf(first, output), activation);
+  }
+  float* OutputOf(int pixel, Tensor& output) const {
+    return output.values.data() + static_cast<std::size_t>(pixel) * columns;
+  }
+};
+
+// Inputs with this few channels are read in place where a window lies
+// inside the map: their windows are short, and unrolling them costs more
+// than the product does.
+constexpr int kFewChannels = 4;
+
+void MultiplyGathered(const Tensor& input, const Windows& windows, int first, int count, const Product& product,
+                      float* patches, Tensor& output) {
+  for (int p = 0; p < count; ++p)
+    GatherWindow(input, first + p, windows.cols.outSize, windows.stride, {windows.rows.padBefore, windows.cols.padBefore},
+                 windows.kernel, patches + static_cast<std::size_t>(p) * product.depth);
+  product.Apply(patches, first, count, output);
+}
+
+// Output columns [first, end) whose windows lie wholly inside the input's width.
+std::pair<int, int> InsideColumns(const Windows& windows, int inputWidth) {
+  const int first = (windows.cols.padBefore + windows.stride - 1) / windows.stride;
+  const int reach = inputWidth - windows.kernel + windows.cols.padBefore;
+  const int end = reach < 0 ? 0 : std::min(windows.cols.outSize, reach / windows.stride + 1);
+  return {first, std::max(first, end)};
+}
+
+// Runs of output pixels on one row whose windows lie inside the input are
+// multiplied where the input holds them; the others are unrolled first.
+void MultiplyInPlace(const Tensor& input, const Windows& windows, int first, int count, const Product& product,
+                     float* patches, Tensor& output) {
+  const int width = windows.cols.outSize, channels = input.channels;
+  const auto [insideFirst, insideEnd] = InsideColumns(windows, input.width);
+  for (int pixel = first; pixel < first + count;) {
+    const int row = pixel / width, column = pixel % width;
+    const int top = row * windows.stride - windows.rows.padBefore;
+    const bool rowInside = top >= 0 && top + windows.kernel <= input.height;
+    if (!rowInside || column < insideFirst || column >= insideEnd) {
+      MultiplyGathered(input, windows, pixel, 1, product, patches, output);
+      ++pixel;
+      continue;
+    }
+    const int run = std::min({first + count - pixel, insideEnd - column});
+    const int left = column * windows.stride - windows.cols.padBefore;
+    product.Apply(RowWindows{input.Pixel(top, left), windows.stride * channels, windows.kernel,
+                             windows.kernel * channels, static_cast<std::size_t>(input.width) * channels},
+                  pixel, run, output);
+    pixel += run;
+  }
+}
+
 struct PoolWindow {
   int size;
   int stride;
@@ -216,29 +291,30 @@ void Convolution::ScaleOutputs(const std::vector<float>& weights, const std::vec
 }
 
 Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
-  const Geometry rows = WindowGeometry(input.height, kernel_, stride, padding);
-  const Geometry cols = WindowGeometry(input.width, kernel_, stride, padding);
-  Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels_);
-  const int pixels = rows.outSize * cols.outSize;
-  const int depth = kernel_ * kernel_ * inChannels_;
+  const Windows windows{WindowGeometry(input.height, kernel_, stride, padding),
+                        WindowGeometry(input.width, kernel_, stride, padding), stride, kernel_};
+  Tensor output = Tensor::ForOverwrite(windows.rows.outSize, windows.cols.outSize, outChannels_);
+  const int pixels = windows.rows.outSize * windows.cols.outSize;
+  const Product product{panels_.data(), bias_.data(), kernel_ * kernel_ * inChannels_, outChannels_, activation};
   const bool direct = kernel_ == 1 && stride == 1;
+  const bool fewChannels = inChannels_ <= kFewChannels;
 
   ParallelFor((pixels + kPixelsPerPass - 1) / kPixelsPerPass,
-              static_cast<std::size_t>(kPixelsPerPass) * depth * outChannels_, [&](std::size_t firstPass, std::size_t endPass) {
-                std::vector<float> patches(direct ? 0 : static_cast<std::size_t>(kPixelsPerPass) * depth);
+              static_cast<std::size_t>(kPixelsPerPass) * product.depth * outChannels_,
+              [&](std::size_t firstPass, std::size_t endPass) {
+                // Every value of a patch is written before the product reads it.
+                const auto patches = std::make_unique_for_overwrite<float[]>(
+                    direct ? 0 : static_cast<std::size_t>(kPixelsPerPass) * product.depth);
                 for (std::size_t pass = firstPass; pass < endPass; ++pass) {
                   const int first = static_cast<int>(pass) * kPixelsPerPass;
                   const int count = std::min(kPixelsPerPass, pixels - first);
-                  const float* a = input.values.data() + static_cast<std::size_t>(first) * inChannels_;
-                  if (!direct) {
-                    for (int p = 0; p < count; ++p)
-                      GatherWindow(input, first + p, cols.outSize, stride, {rows.padBefore, cols.padBefore}, kernel_,
-                                   patches.data() + static_cast<std::size_t>(p) * depth);
-                    a = patches.data();
-                  }
-                  MultiplyAddBias(a, count, depth, panels_.data(), outChannels_, bias_.data(),
-                                  output.values.data() + static_cast<std::size_t>(first) * outChannels_,
-                                  activation);
+                  if (direct)
+                    product.Apply(input.values.data() + static_cast<std::size_t>(first) * inChannels_, first, count,
+                                  output);
+                  else if (fewChannels)
+                    MultiplyInPlace(input, windows, first, count, product, patches.get(), output);
+                  else
+                    MultiplyGathered(input, windows, first, count, product, patches.get(), output);
                 }
               });
   return output;

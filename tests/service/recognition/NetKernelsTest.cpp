@@ -66,6 +66,62 @@ TEST(NetKernelsTest, ProductMatchesPlainSumsOnEveryInstructionSet) {
     }
 }
 
+struct ConvolutionCase {
+  int height, width, inChannels, outChannels, kernel, stride;
+  Padding padding;
+};
+
+// What "same" padding puts before the picture; the odd pixel goes after it.
+int PadBefore(int inSize, int outSize, int kernel, int stride, Padding padding) {
+  return padding == Padding::Same ? std::max((outSize - 1) * stride + kernel - inSize, 0) / 2 : 0;
+}
+
+int OutSize(int inSize, int kernel, int stride, Padding padding) {
+  return padding == Padding::Same ? (inSize + stride - 1) / stride : (inSize - kernel) / stride + 1;
+}
+
+// Few input channels (read in place inside the map, unrolled at its edges),
+// more channels (always unrolled), and 1x1.
+TEST(NetKernelsTest, ConvolutionMatchesPlainSumsInsideAndAtTheEdges) {
+  std::mt19937 random(17);
+  const ConvolutionCase cases[] = {{9, 80, 3, 16, 3, 1, Padding::Valid}, {10, 75, 3, 32, 3, 2, Padding::Same},
+                                   {7, 70, 3, 20, 3, 1, Padding::Same},  {8, 9, 1, 8, 3, 2, Padding::Valid},
+                                   {6, 7, 5, 12, 3, 1, Padding::Same},   {5, 6, 7, 9, 1, 1, Padding::Valid},
+                                   {3, 2, 3, 4, 3, 1, Padding::Same}};
+  for (const ConvolutionCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.inChannels << " -> "
+                                    << test.outChannels << " kernel " << test.kernel << " stride " << test.stride);
+    Tensor input(test.height, test.width, test.inChannels);
+    const std::vector<float> values = RandomValues(input.values.size(), random);
+    std::copy(values.begin(), values.end(), input.values.begin());
+    const std::vector<float> filters = RandomValues(
+        static_cast<std::size_t>(test.kernel) * test.kernel * test.inChannels * test.outChannels, random);
+    const std::vector<float> bias = RandomValues(test.outChannels, random);
+    const Tensor output = Convolution(test.kernel, test.inChannels, test.outChannels, filters, bias)
+                              .Apply(input, test.stride, test.padding, Activation::LeakyRelu);
+    ASSERT_EQ(output.height, OutSize(test.height, test.kernel, test.stride, test.padding));
+    ASSERT_EQ(output.width, OutSize(test.width, test.kernel, test.stride, test.padding));
+    const int padTop = PadBefore(test.height, output.height, test.kernel, test.stride, test.padding);
+    const int padLeft = PadBefore(test.width, output.width, test.kernel, test.stride, test.padding);
+    for (int y = 0; y < output.height; ++y)
+      for (int x = 0; x < output.width; ++x)
+        for (int o = 0; o < test.outChannels; ++o) {
+          double sum = bias[o];
+          for (int ky = 0; ky < test.kernel; ++ky)
+            for (int kx = 0; kx < test.kernel; ++kx) {
+              const int iy = y * test.stride - padTop + ky, ix = x * test.stride - padLeft + kx;
+              if (iy < 0 || iy >= test.height || ix < 0 || ix >= test.width) continue;
+              for (int c = 0; c < test.inChannels; ++c)
+                sum += static_cast<double>(input.Pixel(iy, ix)[c]) *
+                       filters[((static_cast<std::size_t>(ky) * test.kernel + kx) * test.inChannels + c) *
+                                   test.outChannels + o];
+            }
+          ASSERT_NEAR(output.Pixel(y, x)[o], Activated(sum, Activation::LeakyRelu), 1e-4)
+              << y << "," << x << " channel " << o;
+        }
+  }
+}
+
 struct DepthwiseCase {
   int height, width, channels, stride;
   Padding padding;
@@ -98,14 +154,10 @@ TEST(NetKernelsTest, DepthwiseFilterMatchesPlainSumsAtEveryEdge) {
     const std::vector<float> bias = RandomValues(test.channels, random);
     const Tensor output =
         DepthwiseConvolution(filters, bias).Apply(input, test.stride, test.padding, Activation::Relu6);
-    const bool same = test.padding == Padding::Same;
-    const int expectedHeight = same ? (test.height + test.stride - 1) / test.stride : (test.height - 3) / test.stride + 1;
-    const int expectedWidth = same ? (test.width + test.stride - 1) / test.stride : (test.width - 3) / test.stride + 1;
-    ASSERT_EQ(output.height, expectedHeight);
-    ASSERT_EQ(output.width, expectedWidth);
-    // "Same" padding puts the odd pixel after the picture.
-    const int padTop = same ? std::max((expectedHeight - 1) * test.stride + 3 - test.height, 0) / 2 : 0;
-    const int padLeft = same ? std::max((expectedWidth - 1) * test.stride + 3 - test.width, 0) / 2 : 0;
+    ASSERT_EQ(output.height, OutSize(test.height, 3, test.stride, test.padding));
+    ASSERT_EQ(output.width, OutSize(test.width, 3, test.stride, test.padding));
+    const int padTop = PadBefore(test.height, output.height, 3, test.stride, test.padding);
+    const int padLeft = PadBefore(test.width, output.width, 3, test.stride, test.padding);
     for (int y = 0; y < output.height; ++y)
       for (int x = 0; x < output.width; ++x)
         for (int c = 0; c < test.channels; ++c) {
@@ -132,15 +184,10 @@ TEST(NetKernelsTest, MaxPoolTakesTheLargestValueUnderEachWindow) {
     const std::vector<float> values = RandomValues(input.values.size(), random);
     std::copy(values.begin(), values.end(), input.values.begin());
     const Tensor output = MaxPool(input, test.size, test.stride, test.padding);
-    const bool same = test.padding == Padding::Same;
-    const int expectedHeight =
-        same ? (test.height + test.stride - 1) / test.stride : (test.height - test.size) / test.stride + 1;
-    const int expectedWidth =
-        same ? (test.width + test.stride - 1) / test.stride : (test.width - test.size) / test.stride + 1;
-    ASSERT_EQ(output.height, expectedHeight);
-    ASSERT_EQ(output.width, expectedWidth);
-    const int padTop = same ? std::max((expectedHeight - 1) * test.stride + test.size - test.height, 0) / 2 : 0;
-    const int padLeft = same ? std::max((expectedWidth - 1) * test.stride + test.size - test.width, 0) / 2 : 0;
+    ASSERT_EQ(output.height, OutSize(test.height, test.size, test.stride, test.padding));
+    ASSERT_EQ(output.width, OutSize(test.width, test.size, test.stride, test.padding));
+    const int padTop = PadBefore(test.height, output.height, test.size, test.stride, test.padding);
+    const int padLeft = PadBefore(test.width, output.width, test.size, test.stride, test.padding);
     for (int y = 0; y < output.height; ++y)
       for (int x = 0; x < output.width; ++x)
         for (int c = 0; c < test.channels; ++c) {
