@@ -1,6 +1,8 @@
 #include "MatrixProduct.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "Lanes.h"
@@ -96,11 +98,18 @@ void MultiplyNarrow(const RowWindows& a, int rows, const float* panels, int colu
   MultiplyAll<Lanes, 6>(a, rows, panels, columns, bias, c, activation);
 }
 
+bool KeptToAvx2() {
+  const char* choice = std::getenv("VANTOREL_AVX512");
+  return choice && std::string_view(choice) == "0";
+}
+
 }  // namespace
 
 bool WideProductAvailable() {
+  // VANTOREL_AVX512=0 keeps to AVX2, to compare the two on one machine.
   static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+                                !KeptToAvx2();
   return available;
 }
 
