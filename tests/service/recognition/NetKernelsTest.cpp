@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -80,6 +81,29 @@ int OutSize(int inSize, int kernel, int stride, Padding padding) {
   return padding == Padding::Same ? (inSize + stride - 1) / stride : (inSize - kernel) / stride + 1;
 }
 
+Tensor RandomTensor(int height, int width, int channels, std::mt19937& random) {
+  Tensor tensor(height, width, channels);
+  const std::vector<float> values = RandomValues(tensor.values.size(), random);
+  std::copy(values.begin(), values.end(), tensor.values.begin());
+  return tensor;
+}
+
+struct WindowOrigin {
+  int top;
+  int left;
+};
+
+// Where the first window of `output` starts on its input, once the output
+// has the size the window arithmetic gives; nothing otherwise.
+std::optional<WindowOrigin> OriginOf(const Tensor& output, const Tensor& input, int kernel, int stride,
+                                     Padding padding) {
+  if (output.height != OutSize(input.height, kernel, stride, padding) ||
+      output.width != OutSize(input.width, kernel, stride, padding))
+    return std::nullopt;
+  return WindowOrigin{PadBefore(input.height, output.height, kernel, stride, padding),
+                      PadBefore(input.width, output.width, kernel, stride, padding)};
+}
+
 // Few input channels (read in place inside the map, unrolled at its edges),
 // more channels (always unrolled), and 1x1.
 TEST(NetKernelsTest, ConvolutionMatchesPlainSumsInsideAndAtTheEdges) {
@@ -91,25 +115,21 @@ TEST(NetKernelsTest, ConvolutionMatchesPlainSumsInsideAndAtTheEdges) {
   for (const ConvolutionCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.inChannels << " -> "
                                     << test.outChannels << " kernel " << test.kernel << " stride " << test.stride);
-    Tensor input(test.height, test.width, test.inChannels);
-    const std::vector<float> values = RandomValues(input.values.size(), random);
-    std::copy(values.begin(), values.end(), input.values.begin());
+    const Tensor input = RandomTensor(test.height, test.width, test.inChannels, random);
     const std::vector<float> filters = RandomValues(
         static_cast<std::size_t>(test.kernel) * test.kernel * test.inChannels * test.outChannels, random);
     const std::vector<float> bias = RandomValues(test.outChannels, random);
     const Tensor output = Convolution(test.kernel, test.inChannels, test.outChannels, filters, bias)
                               .Apply(input, test.stride, test.padding, Activation::LeakyRelu);
-    ASSERT_EQ(output.height, OutSize(test.height, test.kernel, test.stride, test.padding));
-    ASSERT_EQ(output.width, OutSize(test.width, test.kernel, test.stride, test.padding));
-    const int padTop = PadBefore(test.height, output.height, test.kernel, test.stride, test.padding);
-    const int padLeft = PadBefore(test.width, output.width, test.kernel, test.stride, test.padding);
+    const auto origin = OriginOf(output, input, test.kernel, test.stride, test.padding);
+    ASSERT_TRUE(origin) << output.height << "x" << output.width;
     for (int y = 0; y < output.height; ++y)
       for (int x = 0; x < output.width; ++x)
         for (int o = 0; o < test.outChannels; ++o) {
           double sum = bias[o];
           for (int ky = 0; ky < test.kernel; ++ky)
             for (int kx = 0; kx < test.kernel; ++kx) {
-              const int iy = y * test.stride - padTop + ky, ix = x * test.stride - padLeft + kx;
+              const int iy = y * test.stride - origin->top + ky, ix = x * test.stride - origin->left + kx;
               if (iy < 0 || iy >= test.height || ix < 0 || ix >= test.width) continue;
               for (int c = 0; c < test.inChannels; ++c)
                 sum += static_cast<double>(input.Pixel(iy, ix)[c]) *
@@ -147,22 +167,18 @@ TEST(NetKernelsTest, DepthwiseFilterMatchesPlainSumsAtEveryEdge) {
   for (const DepthwiseCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.channels << " stride "
                                     << test.stride);
-    Tensor input(test.height, test.width, test.channels);
-    const std::vector<float> values = RandomValues(input.values.size(), random);
-    std::copy(values.begin(), values.end(), input.values.begin());
+    const Tensor input = RandomTensor(test.height, test.width, test.channels, random);
     const std::vector<float> filters = RandomValues(9 * static_cast<std::size_t>(test.channels), random);
     const std::vector<float> bias = RandomValues(test.channels, random);
     const Tensor output =
         DepthwiseConvolution(filters, bias).Apply(input, test.stride, test.padding, Activation::Relu6);
-    ASSERT_EQ(output.height, OutSize(test.height, 3, test.stride, test.padding));
-    ASSERT_EQ(output.width, OutSize(test.width, 3, test.stride, test.padding));
-    const int padTop = PadBefore(test.height, output.height, 3, test.stride, test.padding);
-    const int padLeft = PadBefore(test.width, output.width, 3, test.stride, test.padding);
+    const auto origin = OriginOf(output, input, 3, test.stride, test.padding);
+    ASSERT_TRUE(origin) << output.height << "x" << output.width;
     for (int y = 0; y < output.height; ++y)
       for (int x = 0; x < output.width; ++x)
         for (int c = 0; c < test.channels; ++c) {
           const double sum =
-              bias[c] + PlainDepthwise(input, filters, y * test.stride - padTop, x * test.stride - padLeft, c);
+              bias[c] + PlainDepthwise(input, filters, y * test.stride - origin->top, x * test.stride - origin->left, c);
           ASSERT_NEAR(output.Pixel(y, x)[c], std::clamp(sum, 0.0, 6.0), 1e-5) << y << "," << x << " channel " << c;
         }
   }
@@ -180,21 +196,17 @@ TEST(NetKernelsTest, MaxPoolTakesTheLargestValueUnderEachWindow) {
   for (const PoolCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.channels << " window "
                                     << test.size << " stride " << test.stride);
-    Tensor input(test.height, test.width, test.channels);
-    const std::vector<float> values = RandomValues(input.values.size(), random);
-    std::copy(values.begin(), values.end(), input.values.begin());
+    const Tensor input = RandomTensor(test.height, test.width, test.channels, random);
     const Tensor output = MaxPool(input, test.size, test.stride, test.padding);
-    ASSERT_EQ(output.height, OutSize(test.height, test.size, test.stride, test.padding));
-    ASSERT_EQ(output.width, OutSize(test.width, test.size, test.stride, test.padding));
-    const int padTop = PadBefore(test.height, output.height, test.size, test.stride, test.padding);
-    const int padLeft = PadBefore(test.width, output.width, test.size, test.stride, test.padding);
+    const auto origin = OriginOf(output, input, test.size, test.stride, test.padding);
+    ASSERT_TRUE(origin) << output.height << "x" << output.width;
     for (int y = 0; y < output.height; ++y)
       for (int x = 0; x < output.width; ++x)
         for (int c = 0; c < test.channels; ++c) {
           float largest = -INFINITY;
           for (int ky = 0; ky < test.size; ++ky)
             for (int kx = 0; kx < test.size; ++kx) {
-              const int iy = y * test.stride - padTop + ky, ix = x * test.stride - padLeft + kx;
+              const int iy = y * test.stride - origin->top + ky, ix = x * test.stride - origin->left + kx;
               if (iy >= 0 && iy < test.height && ix >= 0 && ix < test.width)
                 largest = std::max(largest, input.Pixel(iy, ix)[c]);
             }
