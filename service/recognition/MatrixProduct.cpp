@@ -64,19 +64,19 @@ template <typename V, int Rows>
 
 template <typename V, int Rows>
 [[gnu::always_inline]] inline void MultiplyRows(RowWindows a, int first, const float* panels, int columns,
-                                                const float* bias, float* c, Activation activation) {
+                                                const float* bias, ProductOutput c, Activation activation) {
   a.first += static_cast<std::size_t>(first) * a.rowStride;
-  c += static_cast<std::size_t>(first) * columns;
+  c.first += static_cast<std::size_t>(first) * c.rowStride;
   const std::size_t panelSize = static_cast<std::size_t>(a.segments) * a.segmentLength * kColumnBlock;
   for (int j = 0; j < columns; j += kColumnBlock)
     MultiplyBlock<V, Rows>(a, panels + j / kColumnBlock * panelSize, std::min(kColumnBlock, columns - j), bias + j,
-                           c + j, columns, activation);
+                           c.first + j, c.rowStride, activation);
 }
 
 // Rows in blocks of `BlockRows`, then what is left two and one at a time.
 template <typename V, int BlockRows>
 [[gnu::always_inline]] inline void MultiplyAll(const RowWindows& a, int rows, const float* panels, int columns,
-                                               const float* bias, float* c, Activation activation) {
+                                               const float* bias, ProductOutput c, Activation activation) {
   int r = 0;
   for (; r + BlockRows <= rows; r += BlockRows) MultiplyRows<V, BlockRows>(a, r, panels, columns, bias, c, activation);
   for (; r + 2 <= rows; r += 2) MultiplyRows<V, 2>(a, r, panels, columns, bias, c, activation);
@@ -86,15 +86,15 @@ template <typename V, int BlockRows>
 // Twelve sums in registers either way: six rows of two AVX2 registers, or
 // twelve rows of one AVX-512 register.
 [[gnu::target("arch=x86-64-v4")]]
-void MultiplyWide(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
-                  Activation activation) {
+void MultiplyWide(const RowWindows& a, int rows, const float* panels, int columns, const float* bias,
+                  ProductOutput c, Activation activation) {
   MultiplyAll<WideLanes, 12>(a, rows, panels, columns, bias, c, activation);
 }
 
 // Built twice: for AVX2 + FMA machines and for any x86-64, picked at load time.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
-void MultiplyNarrow(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
-                    Activation activation) {
+void MultiplyNarrow(const RowWindows& a, int rows, const float* panels, int columns, const float* bias,
+                    ProductOutput c, Activation activation) {
   MultiplyAll<Lanes, 6>(a, rows, panels, columns, bias, c, activation);
 }
 
@@ -123,8 +123,8 @@ std::vector<float> PackPanels(const std::vector<float>& b, int depth, int column
   return panels;
 }
 
-void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
-                     Activation activation, ProductWidth width) {
+void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias,
+                     ProductOutput c, Activation activation, ProductWidth width) {
   if (width == ProductWidth::Widest && WideProductAvailable())
     MultiplyWide(a, rows, panels, columns, bias, c, activation);
   else
@@ -133,7 +133,8 @@ void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int col
 
 void MultiplyAddBias(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
                      float* c, Activation activation, ProductWidth width) {
-  MultiplyAddBias(RowWindows{a, depth, 1, depth, 0}, rows, panels, columns, bias, c, activation, width);
+  MultiplyAddBias(RowWindows{a, depth, 1, depth, 0}, rows, panels, columns, bias, ProductOutput{c, columns},
+                  activation, width);
 }
 
 }  // namespace vantorel::service

@@ -38,8 +38,14 @@ struct RowWindows {
   std::size_t segmentPitch;
 };
 
-void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias, float* c,
-                     Activation activation, ProductWidth width = ProductWidth::Widest);
+// Where the product writes: row r at first + r * rowStride.
+struct ProductOutput {
+  float* first;
+  int rowStride;
+};
+
+void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias,
+                     ProductOutput c, Activation activation, ProductWidth width = ProductWidth::Widest);
 
 // c[r][j] = bias[j] + sum_i a[r][i] * b[i][j] for r < rows, j < columns.
 // `a` is rows x depth and `c` rows x columns, row-major; `b` is packed by

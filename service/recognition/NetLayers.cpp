@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "Lanes.h"
@@ -167,25 +168,47 @@ struct Windows {
   int kernel;
 };
 
-// A convolution's weights as the product takes them.
+// A convolution's weights as the product takes them, for the output
+// channels [firstColumn, firstColumn + columns) of `outputColumns`.
 struct Product {
   const float* panels;
   const float* bias;
   int depth;
   int columns;
   Activation activation;
+  int firstColumn = 0;
+  int outputColumns = columns;
+
+  // The same weights for output channels [first, end) alone; both on a
+  // panel's edge.
+  Product Columns(int first, int end) const {
+    Product part = *this;
+    part.panels += static_cast<std::size_t>(first / kColumnBlock) * depth * kColumnBlock;
+    part.bias += first;
+    part.columns = end - first;
+    part.firstColumn = firstColumn + first;
+    return part;
+  }
 
   // Output pixels [first, first + count) from their unrolled windows.
   void Apply(const float* windows, int first, int count, Tensor& output) const {
-    MultiplyAddBias(windows, count, depth, panels, columns, bias, OutputOf(first, output), activation);
+    Apply(RowWindows{windows, depth, 1, depth, 0}, first, count, output);
   }
   void Apply(const RowWindows& windows, int first, int count, Tensor& output) const {
-    MultiplyAddBias(windows, count, panels, columns, bias, OutputOf(first, output), activation);
-  }
-  float* OutputOf(int pixel, Tensor& output) const {
-    return output.values.data() + static_cast<std::size_t>(pixel) * columns;
+    MultiplyAddBias(windows, count, panels, columns, bias,
+                    ProductOutput{output.values.data() + static_cast<std::size_t>(first) * outputColumns + firstColumn,
+                                  outputColumns},
+                    activation);
   }
 };
+
+// How many parts the output channels are cut into: maps with fewer passes
+// than the machine has cores share each pass's channels out instead.
+int ColumnGroups(int passes, int columns) {
+  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int panels = (columns + kColumnBlock - 1) / kColumnBlock;
+  return passes >= cores ? 1 : std::min(panels, (cores + passes - 1) / passes);
+}
 
 // Inputs with this few channels are read in place where a window lies
 // inside the map: their windows are short, and unrolling them costs more
@@ -299,22 +322,29 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
   const bool direct = kernel_ == 1 && stride == 1;
   const bool fewChannels = inChannels_ <= kFewChannels;
 
-  ParallelFor((pixels + kPixelsPerPass - 1) / kPixelsPerPass,
-              static_cast<std::size_t>(kPixelsPerPass) * product.depth * outChannels_,
-              [&](std::size_t firstPass, std::size_t endPass) {
+  const int passes = (pixels + kPixelsPerPass - 1) / kPixelsPerPass;
+  const int groups = ColumnGroups(passes, outChannels_);
+  const int panelsPerGroup = ((outChannels_ + kColumnBlock - 1) / kColumnBlock + groups - 1) / groups;
+  ParallelFor(static_cast<std::size_t>(passes) * groups,
+              static_cast<std::size_t>(kPixelsPerPass) * product.depth * outChannels_ / groups,
+              [&](std::size_t firstUnit, std::size_t endUnit) {
                 // Every value of a patch is written before the product reads it.
                 const auto patches = std::make_unique_for_overwrite<float[]>(
                     direct ? 0 : static_cast<std::size_t>(kPixelsPerPass) * product.depth);
-                for (std::size_t pass = firstPass; pass < endPass; ++pass) {
-                  const int first = static_cast<int>(pass) * kPixelsPerPass;
+                for (std::size_t unit = firstUnit; unit < endUnit; ++unit) {
+                  const int first = static_cast<int>(unit / groups) * kPixelsPerPass;
                   const int count = std::min(kPixelsPerPass, pixels - first);
+                  const int firstColumn = static_cast<int>(unit % groups) * panelsPerGroup * kColumnBlock;
+                  if (firstColumn >= outChannels_) continue;
+                  const Product part =
+                      product.Columns(firstColumn, std::min(outChannels_, firstColumn + panelsPerGroup * kColumnBlock));
                   if (direct)
-                    product.Apply(input.values.data() + static_cast<std::size_t>(first) * inChannels_, first, count,
-                                  output);
+                    part.Apply(input.values.data() + static_cast<std::size_t>(first) * inChannels_, first, count,
+                               output);
                   else if (fewChannels)
-                    MultiplyInPlace(input, windows, first, count, product, patches.get(), output);
+                    MultiplyInPlace(input, windows, first, count, part, patches.get(), output);
                   else
-                    MultiplyGathered(input, windows, first, count, product, patches.get(), output);
+                    MultiplyGathered(input, windows, first, count, part, patches.get(), output);
                 }
               });
   return output;

@@ -105,13 +105,15 @@ std::optional<WindowOrigin> OriginOf(const Tensor& output, const Tensor& input, 
 }
 
 // Few input channels (read in place inside the map, unrolled at its edges),
-// more channels (always unrolled), and 1x1.
+// more channels (always unrolled), 1x1, and maps too small to give each
+// core a pass of their own (their output channels are shared out instead).
 TEST(NetKernelsTest, ConvolutionMatchesPlainSumsInsideAndAtTheEdges) {
   std::mt19937 random(17);
   const ConvolutionCase cases[] = {{9, 80, 3, 16, 3, 1, Padding::Valid}, {10, 75, 3, 32, 3, 2, Padding::Same},
                                    {7, 70, 3, 20, 3, 1, Padding::Same},  {8, 9, 1, 8, 3, 2, Padding::Valid},
                                    {6, 7, 5, 12, 3, 1, Padding::Same},   {5, 6, 7, 9, 1, 1, Padding::Valid},
-                                   {3, 2, 3, 4, 3, 1, Padding::Same}};
+                                   {3, 2, 3, 4, 3, 1, Padding::Same},    {4, 5, 8, 40, 3, 1, Padding::Same},
+                                   {5, 5, 16, 48, 1, 1, Padding::Valid}};
   for (const ConvolutionCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.inChannels << " -> "
                                     << test.outChannels << " kernel " << test.kernel << " stride " << test.stride);
