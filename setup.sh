@@ -15,7 +15,7 @@ PACKAGES=(
   libcpp-httplib-dev libbrotli-dev libsqlite3-dev nlohmann-json3-dev libboost-dev
   libpq-dev postgresql postgresql-common
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei fonts-arphic-uming sqlite3 desktop-file-utils
-  ca-certificates curl openssl
+  ca-certificates curl openssl ccache
 )
 
 as_root() {
@@ -37,8 +37,14 @@ install_packages() {
 configure() {  # build-dir, extra cmake arguments...
   local dir=$1; shift
   "$ROOT/scripts/fetch-face-models.sh" "$ROOT/.cache/face-api"
-  cmake -S "$ROOT" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" -G Ninja -Wno-dev -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    "$@" >/dev/null
 }
+
+# Compiled objects are kept between builds and between clones: paths inside
+# the clone are hashed as relative ones, so a second clone reuses the first
+# one's work.
+export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 
 configure_and_build() {  # build-dir, extra cmake arguments...
   configure "$@"
