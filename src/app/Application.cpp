@@ -12,13 +12,15 @@ Application::Application(ui::Dialogs& dialogs, std::optional<Text> serviceAddres
       faceClient_(std::make_unique<FaceServiceClient>(std::move(serviceAddress))),
       replyState_(std::make_unique<ReplyState>()),
       window_(dialogs),
-      libraryFlows_(std::make_unique<LibraryPageFlows>(window_.libraryBrowser, *faceClient_, dialogs)) {
+      libraryFlows_(std::make_unique<LibraryPageFlows>(window_.libraryBrowser, *faceClient_, dialogs)),
+      cameraFlows_(std::make_unique<CameraFlows>(window_.cameraPage, *faceClient_, groupChoices_, dialogs)) {
   WireEvents();
 }
 
 Application::~Application() { ReleaseSharedObjects(); }
 
 void Application::ReleaseSharedObjects() {
+  cameraFlows_.reset();  // it stops the camera, then its requests
   libraryFlows_.reset();  // it talks through the client
   faceClient_.reset();
   if (replyState_) replyState_->Release();
@@ -46,7 +48,9 @@ void Application::WireEvents() {
 void Application::OnPageShown(int pageIndex) {
   const Fl_Widget* page = window_.高级选择夹1.child(pageIndex);
   if (page == &window_.libraryBrowser.page) libraryFlows_->OnPageShown();
-  if (page == &window_.searchPage || page == &window_.libraryPage || page == &window_.multiFacePage.page)
+  if (page == &window_.cameraPage.page) cameraFlows_->OnPageShown();
+  if (page == &window_.searchPage || page == &window_.libraryPage || page == &window_.multiFacePage.page ||
+      page == &window_.cameraPage.page)
     RefreshGroupChoices();
 }
 

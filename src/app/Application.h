@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/CameraFlows.h"
 #include "app/FaceGroups.h"
 #include "app/LibraryPageFlows.h"
 #include "app/MainWindow.h"
@@ -33,6 +34,7 @@ class Application {
   void Run();
 
   MainWindow& window() { return window_; }
+  CameraFlows& cameraFlows() { return *cameraFlows_; }
   ReplyState& replyState() { return *replyState_; }
   const FaceServiceClient& faceClient() const { return *faceClient_; }
   std::int32_t requestStartTicks() const { return requestStartTicks_; }
@@ -81,6 +83,7 @@ class Application {
   MainWindow window_;
   std::unique_ptr<LibraryPageFlows> libraryFlows_;
   GroupChoices groupChoices_;  // as the search and registration choices list them
+  std::unique_ptr<CameraFlows> cameraFlows_;
   std::int32_t requestStartTicks_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// The group choices of the search, registration and 多人识别 pages, in step
+// The group choices of the search, registration, 多人识别 and 摄像头 pages, in step
 // with the library's groups.
 #include "app/Application.h"
 #include "face/FaceLibraryClient.h"
@@ -13,15 +13,15 @@ void Application::RefreshGroupChoices() {
   const auto listed = FaceLibraryClient(*faceClient_).ListGroups(0, FaceLibraryClient::kMaximumPageLength);
   GroupChoices groups(listed.succeeded() ? listed.value : std::vector<Text>{});
 
-  for (ui::ComboBox* search : {&window_.组合框2, &window_.multiFacePage.groupChoice}) {
+  for (ui::ComboBox* search : {&window_.组合框2, &window_.multiFacePage.groupChoice, &window_.cameraPage.groupChoice}) {
     const int searched = search->selectedIndex();
     const int searchedIndex = searched <= 0 ? 0 : groups.IndexOf(groupChoices_.GroupIdAt(searched - 1)) + 1;
     search->SetItems(groups.SearchChoices(), searchedIndex);
   }
 
-  ui::ComboBox& registration = window_.组合框1;
-  registration.SetItems(groups.RegistrationChoices(),
-                        groups.IndexOf(groupChoices_.GroupIdAt(registration.selectedIndex())));
+  for (ui::ComboBox* registration : {&window_.组合框1, &window_.cameraPage.registerGroupChoice})
+    registration->SetItems(groups.RegistrationChoices(),
+                           groups.IndexOf(groupChoices_.GroupIdAt(registration->selectedIndex())));
   groupChoices_ = std::move(groups);
 }
 

@@ -35,8 +35,6 @@ const LabelLook kGreyHei14Right{ui::kDarkGrey, {FontFace::Hei, 14}, Alignment::R
 const LabelLook kHintHei12{ui::kLightGrey, {FontFace::Hei, 12}, Alignment::Left};
 const LabelLook kRedHei12{ui::kRed, {FontFace::Hei, 12}, Alignment::Left};
 
-constexpr int kUserIdMaxBytes = 42;
-
 ui::PictureBox& AddDecoration(ui::Container& parent, Rect place) {
   auto& box = parent.Add<ui::PictureBox>(place, ui::Border::Absent);
   box.SetPicture(DecorationPicture());
@@ -93,7 +91,7 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
       打开注册图(分组框1.Add<ui::Button>(Rect{243, 97, 89, 28}, Chinese("打开图片"))),
       图片框1(AddDecoration(分组框1, {217, 99, 24, 24})),
       透明标签22(AddLabel(分组框1, {16, 185, 48, 32}, "人脸ID：", kBlueRight)),
-      编辑框2(分组框1.Add<ui::EditBox>(Rect{64, 193, 153, 20}, kInputLine, kUserIdMaxBytes)),
+      编辑框2(分组框1.Add<ui::EditBox>(Rect{64, 193, 153, 20}, kInputLine, looks::kUserIdMaxBytes)),
       透明标签24(AddLabel(分组框1, {12, 215, 206, 32}, "由数字、字母、下划线组成，否则报错", kHintHei12)),
       透明标签21(AddLabel(分组框1, {16, 248, 48, 32}, "人脸组：", kBlueRight)),
       组合框1(分组框1.Add<ui::ComboBox>(Rect{63, 254, 112, 20}, GroupChoices().RegistrationChoices())),
@@ -116,7 +114,8 @@ MainWindow::MainWindow(ui::Dialogs& dialogs)
 
       libraryBrowser(高级选择夹1),
       multiFacePage(高级选择夹1),
-      comparePage(高级选择夹1) {
+      comparePage(高级选择夹1),
+      cameraPage(高级选择夹1) {
   // The registration error area lies over the register button; the button
   // stays on top so that a failed registration can be sent again.
   libraryPage.Raise(注册人脸);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one window with every control of its definition, each under
 // its definition's name and at its place. Building it needs no display.
+#include "app/CameraPage.h"
 #include "app/ComparePage.h"
 #include "app/ErrorArea.h"
 #include "app/LibraryPage.h"
@@ -101,6 +102,8 @@ class MainWindow {
   MultiFacePage multiFacePage;
   // Page 5, "人脸比对": two pictures, one person?
   ComparePage comparePage;
+  // Page 6, "摄像头": live identification from a camera or a stream.
+  CameraPage cameraPage;
 };
 
 // The window's caption before the service check marks it.

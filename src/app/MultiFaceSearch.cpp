@@ -1,9 +1,9 @@
 // Naming every face of the picture of the "多人识别" page, with the age,
 // gender and expression the service reads in each.
 #include <algorithm>
-#include <cmath>
 
 #include "app/Application.h"
+#include "app/FaceMarks.h"
 #include "app/FaultReport.h"
 #include "app/GroupSearch.h"
 #include "base/TextOps.h"
@@ -20,20 +20,6 @@ namespace {
 // As many as the service looks at in one picture.
 constexpr int kMaxFaces = 10;
 constexpr char kFaceFields[] = "age,gender,expression";
-
-// The user a face is taken to be; nothing when no one scores enough.
-const MatchedUser* NamedUser(const FoundFace& face) {
-  return !face.users.empty() && face.users.front().score >= kSamePersonScore ? &face.users.front() : nullptr;
-}
-
-ui::PictureMark MarkOf(const FoundFace& face) {
-  const auto pixels = [](double value) { return static_cast<int>(std::lround(value)); };
-  const FaceLocation& place = face.location;
-  const ui::Rect area{pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height)};
-  const MatchedUser* user = NamedUser(face);
-  if (!user) return {area, ui::kRed, FromUtf8("未知")};
-  return {area, ui::kGreen, user->userId + " " + NumberToText(user->score)};
-}
 
 // A list row is one line, and its tabs split its columns: the
 // information's line breaks and tabs become spaces.
@@ -131,7 +117,7 @@ void Application::ShowFoundFaces(const std::vector<FoundFace>& faces, const std:
   std::vector<Text> rows;
   int named = 0;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    marks.push_back(MarkOf(faces[i]));
+    marks.push_back(IdentifiedMark(faces[i].location, NamedUser(faces[i])));
     rows.push_back(NameOf(faces[i], i) + TraitColumns(FindDetectedFace(detected, faces[i].location)));
     if (NamedUser(faces[i])) ++named;
   }

@@ -13,6 +13,9 @@ namespace vantorel::looks {
 inline const ui::LabelLook kBlue{ui::kBlue, {}, ui::Alignment::Left};
 inline const ui::LabelLook kRedHei14{ui::kRed, {ui::FontFace::Hei, 14}, ui::Alignment::Left};
 
+// The user id box takes no more bytes than the service keeps of an id.
+inline constexpr int kUserIdMaxBytes = 42;
+
 inline const ui::EditBoxLook kInputLine{ui::Lines::Single, ui::Border::Sunken, ui::kBlack, ui::kWhite};
 inline const ui::EditBoxLook kInputLines{ui::Lines::Multiple, ui::Border::Sunken, ui::kBlack, ui::kWhite};
 

@@ -12,11 +12,16 @@ class Button : public Fl_Button {
  public:
   Button(Rect place, const Text& caption);
 
+  // The shown caption, e.g. for a button that turns a mode on and off.
+  const Text& caption() const { return caption_; }
+  void SetCaption(const Text& caption);
+
   void OnClicked(std::function<void()> handler) { clicked_ = std::move(handler); }
   // What a click does, for tests without a display.
   void Click();
 
  private:
+  Text caption_;
   std::function<void()> clicked_;
 };
 

@@ -22,13 +22,22 @@ void PictureBox::SetPicture(const Bytes& picture) {
   shown_.reset();
   shownPixels_.clear();
   marks_.clear();
-  if (auto decoded = DecodePicture(picture_)) {
-    RgbImage fitted = FitInto(*decoded, w() - Fl::box_dw(box()), h() - Fl::box_dh(box()));
-    shownScale_ = static_cast<double>(fitted.width) / decoded->width;
-    shownPixels_ = std::move(fitted.pixels);
-    shown_ = std::make_unique<Fl_RGB_Image>(shownPixels_.data(), fitted.width, fitted.height, 3);
-  }
+  if (auto decoded = DecodePicture(picture_)) Show(*decoded);
   RepaintArea(*this);
+}
+
+void PictureBox::ShowFrame(const RgbImage& frame) {
+  picture_.clear();
+  shown_.reset();
+  if (frame.width > 0 && frame.height > 0) Show(frame);
+  RepaintArea(*this);
+}
+
+void PictureBox::Show(const RgbImage& decoded) {
+  RgbImage fitted = FitInto(decoded, w() - Fl::box_dw(box()), h() - Fl::box_dh(box()));
+  shownScale_ = static_cast<double>(fitted.width) / decoded.width;
+  shownPixels_ = std::move(fitted.pixels);
+  shown_ = std::make_unique<Fl_RGB_Image>(shownPixels_.data(), fitted.width, fitted.height, 3);
 }
 
 void PictureBox::MarkArea(std::optional<Rect> area) {

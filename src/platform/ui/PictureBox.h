@@ -10,6 +10,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_RGB_Image.H>
 
+#include "base/PictureDecoder.h"
 #include "base/Text.h"
 #include "platform/ui/Toolkit.h"
 
@@ -29,6 +30,9 @@ class PictureBox : public Fl_Box {
   const Bytes& picture() const { return picture_; }
   // Empty bytes empty the box; a new picture has no marked area.
   void SetPicture(const Bytes& picture);
+  // Shows a picture already decoded, a video frame say, keeping the marks:
+  // they follow the faces from frame to frame. The kept bytes are emptied.
+  void ShowFrame(const RgbImage& frame);
   // One red frame without caption; nothing removes the marks.
   void MarkArea(std::optional<Rect> area);
   // Replaces the marks.
@@ -44,6 +48,7 @@ class PictureBox : public Fl_Box {
   void draw() override;
   Rect Shown(const Rect& area) const;
   void DrawMark(const PictureMark& mark, int imageX, int imageY, int innerY) const;
+  void Show(const RgbImage& decoded);
 
   Bytes picture_;
   std::unique_ptr<Fl_RGB_Image> shown_;
