@@ -14,6 +14,8 @@ PACKAGES=(
   duktape-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libbrotli-dev libsqlite3-dev nlohmann-json3-dev libboost-dev
   libpq-dev postgresql postgresql-common
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-libav libgstrtspserver-1.0-dev gstreamer1.0-tools
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei fonts-arphic-uming sqlite3 desktop-file-utils
   ca-certificates curl openssl ccache
 )
