@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/FaceMarks.h"
 #include "base/FileWriting.h"
 #include "base/TextOps.h"
 #include "camera/GstVideoFeed.h"
@@ -22,7 +23,7 @@ constexpr double kTickSeconds = 0.015;
 constexpr auto kDetectEvery = 250ms;
 constexpr auto kAutoIdentifyEvery = 500ms;
 
-Text SecondsText(Clock::duration elapsed) {
+Text SecondsText(std::chrono::steady_clock::duration elapsed) {
   return NumberToText(std::chrono::duration<double>(elapsed).count()) + FromUtf8("秒");
 }
 
@@ -91,8 +92,9 @@ void CameraFlows::OnStart() {
   held_.reset();
   latest_.reset();
   page_.snapshotButton.SetCaption(FromUtf8("拍照"));
-  // The source's own pace: a file plays as a camera would.
-  feed_ = OpenVideoFeed(*source, {FeedPacing::LatestFrame});
+  FeedOptions options;
+  options.pacing = FeedPacing::LatestFrame;  // the source's own pace: a file plays as a camera would
+  feed_ = OpenVideoFeed(*source, options);
   if (!feed_->Start()) {
     page_.sourceState.SetText(FromUtf8("无法打开视频源：" + feed_->Status().reason));
     feed_.reset();
@@ -266,7 +268,8 @@ void CameraFlows::OnSave() {
   std::error_code made;
   if (desktop) std::filesystem::create_directories(*desktop, made);
   std::string error = "no home folder";
-  const Bytes photo = FrameJpeg(held_->image);
+  const Bytes jpeg = FrameJpeg(held_->image);
+  const std::string photo(jpeg.begin(), jpeg.end());
   const std::filesystem::path path = desktop ? FreePhotoPath(*desktop) : std::filesystem::path();
   if (!desktop || !WriteFileWhole(path.string(), photo, 0644, ExistingFile::Keep, error)) {
     ShowProblem(FromUtf8("照片未保存：" + error));

@@ -19,7 +19,8 @@ void FaceTracks::Follow(const std::vector<FaceLocation>& boxes) {
   std::vector<TrackedFace> followed;
   std::vector<bool> taken(faces_.size(), false);
   for (const FaceLocation& box : boxes) {
-    TrackedFace face{box};
+    TrackedFace face;
+    face.location = box;
     double best = kSameFaceOverlap;
     std::optional<std::size_t> match;
     for (std::size_t i = 0; i < faces_.size(); ++i) {
@@ -39,7 +40,9 @@ void FaceTracks::Follow(const std::vector<FaceLocation>& boxes) {
 void FaceTracks::Identify(const std::vector<FoundFace>& faces) {
   faces_.clear();
   for (const FoundFace& found : faces) {
-    TrackedFace face{found.location, true};
+    TrackedFace face;
+    face.location = found.location;
+    face.identified = true;
     if (const MatchedUser* user = NamedUser(found)) face.user = *user;
     faces_.push_back(std::move(face));
   }

@@ -1,11 +1,14 @@
 #include "app/FrameRequests.h"
 
+#include <utility>
+
 #include "app/GroupSearch.h"
 #include "app/ReplyState.h"
 #include "base/PictureEncoder.h"
 #include "face/FaceDetectReply.h"
 #include "face/FacesetReply.h"
 #include "json/JsonDocument.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/shell/Shell.h"
 
 namespace vantorel {
@@ -34,7 +37,8 @@ Bytes FrameJpeg(const RgbImage& frame) { return EncodeJpeg(frame, kFrameQuality)
 
 Text ProblemOf(const Text& reply, const FaceServiceClient& client) {
   const Text fault = DescribeServiceFault(client.lastFault(), client.baseAddress());
-  if (!fault.empty()) return fault;
+  const Text& detail = client.lastFault().detail;
+  if (!fault.empty()) return detail.empty() ? fault : fault + FromUtf8("（") + detail + FromUtf8("）");
   ReplyState state;
   state.EvaluateReply(reply);
   Text problem = state.errorCode + " " + (state.errorDescription.empty() ? state.errorMessage : state.errorDescription);
@@ -90,7 +94,8 @@ void FrameRequests::Work() {
 FrameAnswer FrameRequests::Answer(const Job& job) {
   const std::uint32_t start = shell::TickCount();
   const Bytes picture = FrameJpeg(job.frame);
-  FrameAnswer answer{job.question};
+  FrameAnswer answer;
+  answer.question = job.question;
   Text failedReply;
   if (job.question == FrameQuestion::Identify) {
     FacesSearch search = MultiSearchGroupLists(client_, picture, job.groupLists, kMaxFaces);

@@ -40,9 +40,11 @@ FaceServiceClient::FaceServiceClient(std::optional<Text> baseAddress)
 
 FaceServiceClient::~FaceServiceClient() = default;
 
+// A session's copy keeps no handle of the platform's, so the copy starts a
+// session of its own: it may then work on another thread.
 FaceServiceClient::FaceServiceClient(const FaceServiceClient& other)
     : baseAddress_(other.baseAddress_),
-      session_(std::make_unique<HttpSession>(*other.session_)),
+      session_(std::make_unique<HttpSession>()),
       accessToken_(other.accessToken_),
       lastFault_(other.lastFault_) {}
 

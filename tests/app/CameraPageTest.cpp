@@ -63,7 +63,9 @@ class CameraPageTest : public LocalServiceAppFixture {
   }
 
   test::TemporaryDirectory home;
-  test::ScopedEnvironment desktop{"XDG_DESKTOP_DIR", home.path() + "/桌面"};
+  // No folder names of the user's own: the desktop is $HOME/Desktop.
+  test::ScopedEnvironment homeHere{"HOME", home.path()};
+  test::ScopedEnvironment noUserDirs{"XDG_CONFIG_HOME", home.path() + "/.config"};
   std::filesystem::path clip;
 };
 
@@ -115,7 +117,7 @@ TEST_F(CameraPageTest, AHeldFrameIsSavedOnTheDesktopAndItsLargestFaceRegistered)
   page.saveButton.Click();
   page.saveButton.Click();  // a second photo in the same second gets a name of its own
   std::vector<std::filesystem::path> photos;
-  for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/桌面")) photos.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/Desktop")) photos.push_back(entry.path());
   ASSERT_EQ(photos.size(), 2u) << ToUtf8(page.problemLabel.text());
   for (const auto& photo : photos) {
     EXPECT_EQ(photo.filename().string().rfind("照片_", 0), 0u) << photo;

@@ -92,6 +92,19 @@ TEST(FaceServiceClientTest, RefusedTokenKeepsTheEarlierOne) {
   EXPECT_EQ(client.accessToken(), "first");
 }
 
+TEST(FaceServiceClientTest, ACopySendsWithTheSameAddressAndTokenOnItsOwnSession) {
+  // One reply serves as the token's and as the face request's.
+  const char* reply = R"({"access_token":"t-1","error_code":0})";
+  RecordingServer server(Always(ScriptedReply::Ok(reply)));
+  FaceServiceClient client(server.Url(""));
+  ASSERT_EQ(client.AcquireToken(), "1");
+  FaceServiceClient copy(client);
+  EXPECT_EQ(copy.Detect(Bytes{1, 2, 3}, 5, "age"), reply);
+  EXPECT_EQ(copy.lastFault().kind, ServiceFaultKind::None);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].RequestLine(), "POST /rest/2.0/face/v3/detect?access_token=t-1 HTTP/1.1");
+}
+
 TEST(FaceServiceClientTest, UnreachableServiceGivesEmptyReplies) {
   unsigned short deadPort;
   {
