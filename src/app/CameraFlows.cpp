@@ -1,5 +1,6 @@
 #include "app/CameraFlows.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -23,8 +24,11 @@ constexpr double kTickSeconds = 0.015;
 constexpr auto kDetectEvery = 250ms;
 constexpr auto kAutoIdentifyEvery = 500ms;
 
+// "0.21秒": hundredths are what a person reads off a wait.
 Text SecondsText(std::chrono::steady_clock::duration elapsed) {
-  return NumberToText(std::chrono::duration<double>(elapsed).count()) + FromUtf8("秒");
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", std::chrono::duration<double>(elapsed).count());
+  return seconds + FromUtf8("秒");
 }
 
 // "照片_2026-12-13_15-30-12.jpg", local time; "_2", "_3"... when taken.
@@ -147,8 +151,10 @@ void CameraFlows::ShowSourceState() {
   const FeedStatus status = feed_->Status();
   if (status.state == FeedState::Failed || status.state == FeedState::Ended) {
     EndFeed();
-    const char* what = status.state == FeedState::Failed ? "无法打开视频源：" : "视频源已结束";
-    page_.sourceState.SetText(FromUtf8(what + status.reason));
+    const bool failed = status.state == FeedState::Failed;
+    const std::string why = failed ? "无法打开视频源：" + status.reason
+                                   : "视频源已结束" + (status.reason.empty() ? "" : "：" + status.reason);
+    page_.sourceState.SetText(FromUtf8(why));
     return;
   }
   const Clock::time_point now = Clock::now();
@@ -174,16 +180,18 @@ void CameraFlows::ShowAnswer(const FrameAnswer& answer) {
   }
   page_.problemLabel.SetText({});
   if (!identified) {
-    if (held_) return;  // the held frame keeps the faces it was taken with
+    // Boxes of a source that has ended follow nobody; the held frame keeps
+    // the faces it was taken with.
+    if (!feed_ || held_) return;
     tracks_.Follow(answer.boxes);
   } else {
     tracks_.Identify(answer.faces);
     page_.statusLight.SetFillColour(ui::kGreen);
-    page_.statusLabel.SetText(FromUtf8("成功"));
-    Text count = FromUtf8("人脸") + NumberToText(static_cast<int>(tracks_.faces().size())) + FromUtf8("张，认出") +
-                 NumberToText(tracks_.named()) + FromUtf8("张");
-    if (identifyPressed_) count += " " + SecondsText(Clock::now() - *identifyPressed_);
-    page_.faceCountLabel.SetText(count);
+    Text status = FromUtf8("成功");
+    if (identifyPressed_) status += " " + SecondsText(Clock::now() - *identifyPressed_);
+    page_.statusLabel.SetText(status);
+    page_.faceCountLabel.SetText(FromUtf8("人脸") + NumberToText(static_cast<int>(tracks_.faces().size())) +
+                                 FromUtf8("张，认出") + NumberToText(tracks_.named()) + FromUtf8("张"));
     identifyPressed_.reset();
   }
   page_.picture.MarkAreas(tracks_.Marks());

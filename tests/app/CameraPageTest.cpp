@@ -77,18 +77,22 @@ TEST_F(CameraPageTest, TheClipPlaysItsFacesAreFramedAndIdentifyNamesOnlyTheRegis
   EXPECT_EQ(page.picture.marks()[0].caption, "");
 
   page.identifyButton.Click();
-  ASSERT_TRUE(TickUntil([&] { return page.statusLabel.text() == Chinese("成功"); })) << ToUtf8(page.problemLabel.text());
+  ASSERT_TRUE(TickUntil([&] { return page.statusLabel.text().rfind(Chinese("成功 "), 0) == 0; }))
+      << ToUtf8(page.problemLabel.text());
+  EXPECT_EQ(page.statusLabel.text().substr(page.statusLabel.text().size() - Chinese("秒").size()), Chinese("秒"));
   const auto& marks = page.picture.marks();
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].colour, ui::kRed);
   EXPECT_EQ(marks[0].caption, Chinese("未知"));
   EXPECT_EQ(marks[1].colour, ui::kGreen);
   EXPECT_EQ(marks[1].caption.substr(0, 5), "dave ");
-  EXPECT_EQ(page.faceCountLabel.text().substr(0, Chinese("人脸2张，认出1张").size()), Chinese("人脸2张，认出1张"));
+  EXPECT_EQ(page.faceCountLabel.text(), Chinese("人脸2张，认出1张"));
 
   // The names stay with their faces while detection goes on, to the clip's end.
   EXPECT_TRUE(TickUntil([&] { return !app.cameraFlows().running(); }));
   EXPECT_TRUE(Shows("视频源已结束")) << ToUtf8(page.sourceState.text());
+  // Answers still under way when it ended frame nobody.
+  TickUntil([] { return false; }, 1s);
   EXPECT_TRUE(page.picture.marks().empty());
   EXPECT_TRUE(page.picture.shownImage());  // the last frame stays
 }

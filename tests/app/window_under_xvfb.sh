@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Xvfb against the real local service:
-#   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW ARTEFACT_FOLDER FACE_PHOTO
+#   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW SERVE_CLIP ARTEFACT_FOLDER FACE_PHOTO
 # With the service running: the caption is marked as verified; a picture
 # chosen through the dialog is registered with a two-line user information
 # (stored with its CR LF), then searched, and the screenshots show the green
@@ -15,7 +15,10 @@
 # it. A group added on the 人脸库 page is offered by the search page's
 # group choice. On the 多人识别 page the faces of the whole sample photo
 # are framed and listed. On the 人脸比对 page the photo and its mirror image are
-# compared: both shown, a green light and the score. The service restarted on the same port with a fresh data folder: the
+# compared: both shown, a green light and the score. On the 摄像头 page a
+# clip of the whole sample photo, served over RTSP by SERVE_CLIP, plays with
+# its faces framed, 识别 names the registered one, and a server that goes
+# away is told on the page. The service restarted on the same port with a fresh data folder: the
 # open window registers again (it fetches a new token by itself). With the
 # service stopped: the caption is marked as failed, the message box appears,
 # tied to no window, and the search page and standard error say that nobody
@@ -25,7 +28,7 @@
 # right-hand face, so that one face is clearly the largest.
 # Screenshots stay in ARTEFACT_FOLDER.
 set -euo pipefail
-VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 ARTEFACTS=$4 FACE_PHOTO=$5
+VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 SERVE_CLIP=$4 ARTEFACTS=$5 FACE_PHOTO=$6
 # shellcheck source=../support/window_session.sh
 source "$(dirname "$0")/../support/window_session.sh"
 
@@ -338,6 +341,46 @@ convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.
 [ "$(dark_pixels "$SHOT" 253 33 230 176)" -gt 1000 ] || fail "the second picture is not shown"
 [ "$(convert "$SHOT" -crop 110x38+187+249 +repage -fx 'b>0.8 && r<0.3 && g<0.3' -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 50 ] ||
   fail "no score shown"
+
+# --- The 摄像头 page: the sample photo as a network camera would send it ---
+"$SERVE_CLIP" 60 "$HOME/Desktop/everyone.jpg" >"$SESSION_WORK/rtsp.log" 2>&1 &
+CLIP_SERVER=$!
+SESSION_PIDS+=($CLIP_SERVER)
+rtsp_announced() { grep -q '^rtsp://' "$SESSION_WORK/rtsp.log"; }
+wait_until 60 rtsp_announced || fail "the clip server did not start: $(cat "$SESSION_WORK/rtsp.log")"
+# Pure colours in the live picture: $2 is an fx test of one pixel.
+picture_pixels() {
+  convert "$1" -crop 318x238+10+32 +repage -fx "$2" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+faces_framed() {  # window screenshot: yellow frames, found and not yet named
+  import -window "$1" "$2" && [ "$(picture_pixels "$2" 'r>0.9 && g>0.9 && b<0.1')" -gt 100 ]
+}
+# shellcheck disable=SC2086
+{
+  click "$WINDOW" $TAB_CAMERA
+  import -window "$WINDOW" "$ARTEFACTS/15a-camera-page.png"
+  click "$WINDOW" $CAMERA_ADDRESS_BOX
+  xdotool type --clearmodifiers --delay 5 "$(head -n 1 "$SESSION_WORK/rtsp.log")"
+  click "$WINDOW" $START_CAMERA
+  SHOT=$ARTEFACTS/15b-camera-live.png
+  wait_until 60 faces_framed "$WINDOW" "$SHOT" || fail "no live picture with framed faces"
+  [ "$(dark_pixels "$SHOT" 12 33 314 234)" -gt 1000 ] || fail "the live picture is not shown"
+  click "$WINDOW" $IDENTIFY_CAMERA
+  SHOT=$ARTEFACTS/15c-camera-named.png
+  wait_until 60 light_settled "$WINDOW" "$SHOT" $CAMERA_LIGHT || fail "identifying the live faces did not end"
+  [ "$(pixel "$SHOT" $CAMERA_LIGHT)" = "0,255,0" ] || fail "camera light is $(pixel "$SHOT" $CAMERA_LIGHT), not green"
+}
+[ "$(picture_pixels "$SHOT" 'g>0.9 && r<0.1 && b<0.1')" -gt 100 ] || fail "the registered face is not framed green"
+[ "$(picture_pixels "$SHOT" 'r>0.9 && g<0.1 && b<0.1')" -gt 100 ] || fail "the other faces are not framed red"
+# The server goes away as a switched-off camera: the stream ends, its last
+# frame stays, without frames (the line under it says why).
+kill "$CLIP_SERVER"
+stream_ended() {
+  import -window "$1" "$2" && [ "$(picture_pixels "$2" '(g>0.9 && r<0.1 && b<0.1) || (r>0.9 && b<0.1)')" -eq 0 ]
+}
+SHOT=$ARTEFACTS/15d-camera-gone.png
+wait_until 30 stream_ended "$WINDOW" "$SHOT" || fail "the page did not end the stream"
+[ "$(dark_pixels "$SHOT" 12 33 314 234)" -gt 1000 ] || fail "the last frame is not shown"
 
 # --- the service restarted on its port with a fresh data folder ---
 # The window's token means nothing to the new service; the window fetches a

@@ -141,6 +141,12 @@ OPEN_FIRST_COMPARE_PICTURE="59 230"
 OPEN_SECOND_COMPARE_PICTURE="300 230"
 START_COMPARE="64 268"
 COMPARE_LIGHT="18 306"           # the page's status light
+# The 摄像头 page
+TAB_CAMERA="316 12"
+CAMERA_ADDRESS_BOX="410 104"
+START_CAMERA="372 134"
+IDENTIFY_CAMERA="372 212"
+CAMERA_LIGHT="346 247"           # the page's status light
 
 # Answers the question box that just opened with Return (确定); the
 # screenshot $1, when given, shows it first.
