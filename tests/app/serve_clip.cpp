@@ -1,8 +1,10 @@
-// serve_clip SECONDS PHOTO: serves a clip of the photo, SECONDS long at 10
-// frames a second, over RTSP on 127.0.0.1 until it is terminated. Prints
-// the address on a line of its own once the server listens.
+// serve_clip SECONDS PHOTO [FPS]: serves a 640x480 clip of the photo,
+// SECONDS long at FPS frames a second (10 unless given), over RTSP on
+// 127.0.0.1 until it is terminated. Prints the address on a line of its own
+// once the server listens.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,8 +13,8 @@
 #include "tests/support/TestEnvironment.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: serve_clip SECONDS PHOTO\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: serve_clip SECONDS PHOTO [FPS]\n");
     return 2;
   }
   sigset_t stop;
@@ -23,7 +25,13 @@ int main(int argc, char** argv) {
 
   const vantorel::test::TemporaryDirectory folder;
   const std::filesystem::path clip = std::filesystem::path(folder.path()) / "clip.avi";
-  const std::string error = vantorel::test::MakeClip(clip, {{argv[2], std::stoi(argv[1]) * 10}}, {640, 480, 10});
+  const int fps = argc == 4 ? std::atoi(argv[3]) : 10;
+  const int seconds = std::atoi(argv[1]);
+  if (fps <= 0 || seconds <= 0) {
+    std::fprintf(stderr, "serve_clip: SECONDS and FPS are whole numbers above 0\n");
+    return 2;
+  }
+  const std::string error = vantorel::test::MakeClip(clip, {{argv[2], seconds * fps}}, {640, 480, fps});
   if (!error.empty()) {
     std::fprintf(stderr, "serve_clip: %s\n", error.c_str());
     return 1;
