@@ -80,12 +80,7 @@ TEST_F(CameraPageTest, TheClipPlaysItsFacesAreFramedAndIdentifyNamesOnlyTheRegis
   ASSERT_TRUE(TickUntil([&] { return page.statusLabel.text().rfind(Chinese("成功 "), 0) == 0; }))
       << ToUtf8(page.problemLabel.text());
   EXPECT_EQ(page.statusLabel.text().substr(page.statusLabel.text().size() - Chinese("秒").size()), Chinese("秒"));
-  const auto& marks = page.picture.marks();
-  ASSERT_EQ(marks.size(), 2u);
-  EXPECT_EQ(marks[0].colour, ui::kRed);
-  EXPECT_EQ(marks[0].caption, Chinese("未知"));
-  EXPECT_EQ(marks[1].colour, ui::kGreen);
-  EXPECT_EQ(marks[1].caption.substr(0, 5), "dave ");
+  ExpectOnlyTheRightFaceNamed(page.picture.marks(), "dave");
   EXPECT_EQ(page.faceCountLabel.text(), Chinese("人脸2张，认出1张"));
 
   // The names stay with their faces while detection goes on, to the clip's end.

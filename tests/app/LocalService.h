@@ -40,6 +40,17 @@ struct WithLocalService {
   }
 };
 
+// The marks of test::TwoFacesPicture(0, 3, …) when person 3 is registered
+// as `userId`: the larger face, on the left, is nobody registered.
+inline void ExpectOnlyTheRightFaceNamed(const std::vector<ui::PictureMark>& marks, const std::string& userId) {
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].colour, ui::kRed);
+  EXPECT_EQ(marks[0].caption, FromUtf8("未知"));
+  EXPECT_EQ(marks[1].colour, ui::kGreen);
+  EXPECT_EQ(marks[1].caption.substr(0, userId.size() + 1), userId + " ");
+  EXPECT_LT(marks[0].area.x, marks[1].area.x);
+}
+
 class LocalServiceAppFixture : protected WithLocalService, public AppFixture {
  protected:
   explicit LocalServiceAppFixture(const std::string& clientList = "")

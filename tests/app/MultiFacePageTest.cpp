@@ -54,14 +54,7 @@ TEST_F(MultiFacePageTest, EveryFaceIsFramedAndOnlyTheRegisteredOneNamed) {
   EXPECT_EQ(page.statusLight.fillColour(), ui::kGreen);
   EXPECT_EQ(page.statusLabel.text(), Chinese("成功"));
   EXPECT_FALSE(page.errorArea.box.isShown());
-  const auto& marks = page.picture.marks();
-  ASSERT_EQ(marks.size(), 2u);
-  // The larger face, on the left, is nobody registered.
-  EXPECT_EQ(marks[0].colour, ui::kRed);
-  EXPECT_EQ(marks[0].caption, Chinese("未知"));
-  EXPECT_EQ(marks[1].colour, ui::kGreen);
-  EXPECT_EQ(marks[1].caption.substr(0, 5), "dave ");
-  EXPECT_LT(marks[0].area.x, marks[1].area.x);
+  ExpectOnlyTheRightFaceNamed(page.picture.marks(), "dave");
   ASSERT_EQ(page.faceList.items().size(), 2u);
   const auto first = Columns(page.faceList.items()[0]);
   const auto second = Columns(page.faceList.items()[1]);
