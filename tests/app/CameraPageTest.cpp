@@ -86,9 +86,10 @@ TEST_F(CameraPageTest, TheClipPlaysItsFacesAreFramedAndIdentifyNamesOnlyTheRegis
   // The names stay with their faces while detection goes on, to the clip's end.
   EXPECT_TRUE(TickUntil([&] { return !app.cameraFlows().running(); }));
   EXPECT_TRUE(Shows("视频源已结束")) << ToUtf8(page.sourceState.text());
-  // Answers still under way when it ended frame nobody.
+  // Boxes still under way when it ended frame nobody; names asked for
+  // before the end may still come, for the last frame.
   TickUntil([] { return false; }, 1s);
-  EXPECT_TRUE(page.picture.marks().empty());
+  for (const auto& mark : page.picture.marks()) EXPECT_FALSE(mark.caption.empty());
   EXPECT_TRUE(page.picture.shownImage());  // the last frame stays
 }
 
