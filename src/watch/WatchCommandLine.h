@@ -7,6 +7,7 @@
 
 #include "base/Text.h"
 #include "camera/VideoSource.h"
+#include "console/CommandLineOptions.h"
 
 namespace vantorel {
 
@@ -21,10 +22,7 @@ struct WatchOptions {
   double cooldownSeconds = 10;   // quiet time before a face is reported again
 };
 
-struct ParsedWatchCommandLine {
-  std::optional<WatchOptions> options;  // nothing on an error or when help was asked for
-  std::string error;                    // what is wrong; empty for help
-};
+using ParsedWatchCommandLine = ParsedCommandLine<WatchOptions>;
 
 ParsedWatchCommandLine ParseWatchCommandLine(const std::vector<std::string>& arguments);
 

@@ -14,6 +14,7 @@
 #include "tests/camera/VideoClips.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackPorts.h"
 
 namespace vantorel {
 namespace {
