@@ -108,9 +108,10 @@ void Watcher::Say(const std::string& message) {
 }
 
 void Watcher::Pause(std::chrono::milliseconds delay, const std::function<bool()>& stopRequested) {
-  const auto until = std::chrono::steady_clock::now() + delay;
-  while (!stopRequested() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(50ms, until - std::chrono::steady_clock::now()));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + delay;
+  while (!stopRequested() && Clock::now() < until)
+    std::this_thread::sleep_for(std::min<Clock::duration>(50ms, until - Clock::now()));
 }
 
 }  // namespace vantorel

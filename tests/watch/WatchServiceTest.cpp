@@ -10,7 +10,7 @@
 #include "base/FileReading.h"
 #include "face/FaceServiceClient.h"
 #include "platform/codepage/CodePage.h"
-#include "tests/camera/RtspTestServer.h"
+#include "tests/camera/RtspServerProcess.h"
 #include "tests/camera/VideoClips.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -119,40 +119,53 @@ class WatchServiceTest : protected service::testing::ServiceForClients, public t
 
 TEST_F(WatchServiceTest, AFileNamesThePeopleInOrderOncePerCooldown) {
   struct Case {
+    const char* group;
     const char* cooldown;
     std::vector<std::string> who;
     std::vector<double> seconds;
   };
-  // Li comes back four seconds after last seen: within a cooldown of 10 s, past one of 2 s.
   const Case cases[] = {
-      {"10", {"li", "wang", "?"}, {0, 2, 4}},
-      {"2", {"li", "wang", "?", "li"}, {0, 2, 4, 6}},
+      // Li comes back four seconds after last seen: within a cooldown of 10 s, past one of 2 s.
+      {kGroup, "10", {"li", "wang", "?"}, {0, 2, 4}},
+      {kGroup, "2", {"li", "wang", "?", "li"}, {0, 2, 4, 6}},
+      // A group that holds nobody: every face searched is unknown.
+      {"nobody_here", "0", std::vector<std::string>(8, "?"), {0, 1, 2, 3, 4, 5, 6, 7}},
   };
   for (const Case& c : cases) {
     const int exitCode = test::WaitForExit(
-        Start({clip.string(), "--group", kGroup, "--interval", "1", "--cooldown", c.cooldown}));
+        Start({clip.string(), "--group", c.group, "--interval", "1", "--cooldown", c.cooldown}));
     EXPECT_EQ(exitCode, 0) << Errors();
     const std::vector<Event> events = Events();
-    EXPECT_EQ(Who(events), c.who) << "cooldown " << c.cooldown << "\n" << Errors();
+    EXPECT_EQ(Who(events), c.who) << c.group << ", cooldown " << c.cooldown << "\n" << Errors();
     for (std::size_t i = 0; i < events.size() && i < c.seconds.size(); ++i)
       EXPECT_NEAR(events[i].seconds, c.seconds[i], 0.01) << i;
     EXPECT_NE(Errors().find("ended"), std::string::npos) << Errors();
   }
 }
 
+// A live stream is not waited for: its scenes last long enough for a
+// search or two each also when the machine is slow (the sanitizer build).
 TEST_F(WatchServiceTest, AnRtspStreamNamesThePeopleAsTheyCome) {
-  test::RtspTestServer server(clip);
-  ASSERT_NE(server.port(), 0);
-  const pid_t pid = Start({server.address(), "--group", kGroup, "--interval", "0.5", "--cooldown", "10"});
-  WaitForEvents(3, 30s);
+  const fs::path stream = fs::path(work.path()) / "stream.avi";
+  constexpr int kStreamSceneFrames = 24;  // six seconds
+  ASSERT_EQ(test::MakeClip(stream,
+                           {{kPhotos / kLi.seenPhoto, kStreamSceneFrames},
+                            {kPhotos / kWang.seenPhoto, kStreamSceneFrames},
+                            {kPhotos / kStranger.seenPhoto, kStreamSceneFrames}},
+                           kFormat),
+            "");
+  const test::RtspServerProcess server(stream);
+  ASSERT_NE(server.address(), "");
+  const pid_t pid = Start({server.address(), "--group", kGroup, "--interval", "0.5", "--cooldown", "30"});
+  WaitForEvents(3, 60s);
   kill(pid, SIGINT);
   const int exitCode = test::WaitForExit(pid);
   EXPECT_TRUE(exitCode == 130 || exitCode == 0) << exitCode << "\n" << Errors();
   const std::vector<Event> events = Events();
   EXPECT_EQ(Who(events), (std::vector<std::string>{"li", "wang", "?"})) << Errors();
-  // Live sources are timed by the wall clock: two seconds a scene.
+  // Live sources are timed by the wall clock: six seconds a scene.
   if (events.size() == 3) {
-    EXPECT_NEAR(events[2].seconds - events[0].seconds, 4, 1.5);
+    EXPECT_NEAR(events[2].seconds - events[0].seconds, 12, 4);
   }
 }
 
