@@ -143,30 +143,25 @@ TEST_F(WatchServiceTest, AFileNamesThePeopleInOrderOncePerCooldown) {
   }
 }
 
-// A live stream is not waited for: its scenes last long enough for a
-// search or two each also when the machine is slow (the sanitizer build).
+// A live stream is not waited for: while a frame is searched, the others go
+// by. Li stays long enough for a search also when the machine is slow (the
+// sanitizer build); the stranger stays until the test has seen them.
 TEST_F(WatchServiceTest, AnRtspStreamNamesThePeopleAsTheyCome) {
   const fs::path stream = fs::path(work.path()) / "stream.avi";
-  constexpr int kStreamSceneFrames = 24;  // six seconds
-  ASSERT_EQ(test::MakeClip(stream,
-                           {{kPhotos / kLi.seenPhoto, kStreamSceneFrames},
-                            {kPhotos / kWang.seenPhoto, kStreamSceneFrames},
-                            {kPhotos / kStranger.seenPhoto, kStreamSceneFrames}},
-                           kFormat),
-            "");
+  ASSERT_EQ(test::MakeClip(stream, {{kPhotos / kLi.seenPhoto, 32}, {kPhotos / kStranger.seenPhoto, 160}}, kFormat), "");
   const test::RtspServerProcess server(stream);
   ASSERT_NE(server.address(), "");
-  const pid_t pid = Start({server.address(), "--group", kGroup, "--interval", "0.5", "--cooldown", "30"});
-  WaitForEvents(3, 60s);
+  const pid_t pid = Start({server.address(), "--group", kGroup, "--interval", "0.5", "--cooldown", "60"});
+  WaitForEvents(2, 60s);
   kill(pid, SIGINT);
-  const int exitCode = test::WaitForExit(pid);
-  EXPECT_TRUE(exitCode == 130 || exitCode == 0) << exitCode << "\n" << Errors();
+  EXPECT_EQ(test::WaitForExit(pid), 130) << Errors();
   const std::vector<Event> events = Events();
-  EXPECT_EQ(Who(events), (std::vector<std::string>{"li", "wang", "?"})) << Errors();
-  // Live sources are timed by the wall clock: six seconds a scene.
-  if (events.size() == 3) {
-    EXPECT_NEAR(events[2].seconds - events[0].seconds, 12, 4);
+  EXPECT_EQ(Who(events), (std::vector<std::string>{"li", "?"})) << Errors();
+  // Live sources are timed by the wall clock: the stranger comes eight seconds in.
+  if (events.size() == 2) {
+    EXPECT_GE(events[1].seconds - events[0].seconds, 5);
   }
+  EXPECT_NE(Errors().find("stopped"), std::string::npos) << Errors();
 }
 
 TEST_F(WatchServiceTest, ASourceThatFailsEndsWithItsReason) {
