@@ -33,16 +33,9 @@ for variant in "" "-flop" "-rotate 6"; do
 done
 [ "$made" -eq "$COUNT" ] || { echo "only $made pictures made" >&2; exit 1; }
 
-export XDG_DATA_HOME=$work/data
-"$BUILD/service/vantorel-service" --listen 127.0.0.1:0 --data "$XDG_DATA_HOME/vantorel" 2>"$work/service.log" &
-service_pid=$!
-for _ in $(seq 200); do
-  port=$(sed -n 's|.*listening on https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$work/service.log")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "the service did not start" >&2; exit 1; }
-export VANTOREL_SERVICE_URL=https://127.0.0.1:$port
+# shellcheck source=bench/local_service.sh
+source "$ROOT/bench/local_service.sh"
+start_local_service "$work" "$BUILD"
 CA=$XDG_DATA_HOME/vantorel/ca.pem
 
 rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.2f", n / s }'; }

@@ -61,3 +61,23 @@ function(vantorel_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_LISTED}"
     PROPERTIES LABELS "${ARG_LABELS}" COST ${ARG_COST})
 endfunction()
+
+# An interface target for pkg-config modules: vantorel_pkg_target(NAME module...).
+# Only their include folders and libraries: the -pthread that GLib's flags
+# carry would define _REENTRANT, and the tests' precompiled GoogleTest
+# headers, made without it, could not be used.
+function(vantorel_pkg_target name)
+  pkg_check_modules(${name}_PKG REQUIRED ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} SYSTEM INTERFACE ${${name}_PKG_INCLUDE_DIRS})
+  target_link_libraries(${name} INTERFACE ${${name}_PKG_LINK_LIBRARIES} Threads::Threads)
+endfunction()
+
+# In the sanitizer build, the program records allocations with their whole
+# stacks: GLib has no frame pointers, and the suppressions of its deliberate
+# leaks must see past its g_malloc. For programs that start GStreamer.
+function(vantorel_whole_leak_stacks target)
+  if(VANTOREL_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WholeLeakStacks.cpp)
+  endif()
+endfunction()

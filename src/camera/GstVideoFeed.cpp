@@ -133,7 +133,13 @@ void GstVideoFeed::Stop() {
   gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
   pipeline_.reset();
   convert_ = nullptr;
-  Finish(FeedState::Ended, "stopped");
+  // The caller knows: no onStatus, which may reach an owner being torn down.
+  {
+    const std::lock_guard lock(mutex_);
+    if (status_.state == FeedState::Starting || status_.state == FeedState::Playing)
+      status_ = {FeedState::Ended, "stopped"};
+  }
+  changed_.notify_all();
 }
 
 std::optional<VideoFrame> GstVideoFeed::TakeLatest() {

@@ -12,6 +12,9 @@ class JsonObjectWriter {
  public:
   JsonObjectWriter& Add(std::string_view name, const Text& value);
   JsonObjectWriter& Add(std::string_view name, int value);
+  // The shortest text that reads back as `value`; null when it is no finite number.
+  JsonObjectWriter& AddNumber(std::string_view name, double value);
+  JsonObjectWriter& AddObject(std::string_view name, const JsonObjectWriter& object);
   // The object, "{}" when nothing was added.
   Text Finish() const { return "{" + members_ + "}"; }
 

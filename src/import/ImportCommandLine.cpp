@@ -1,5 +1,6 @@
 #include "import/ImportCommandLine.h"
 
+#include "console/CommandLineOptions.h"
 #include "platform/codepage/CodePage.h"
 
 namespace vantorel {
@@ -12,19 +13,6 @@ const char kImportUsage[] =
     "Failures go to FILE\n"
     "(vantorel-import-failures.csv in the current folder unless given).\n"
     "The service is VANTOREL_SERVICE_URL when set, else the address built into the program.\n";
-
-namespace {
-
-// "--name value" or "--name=value": the value, advancing `i` past what it used.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                       const std::string& name) {
-  const std::string& argument = arguments[i];
-  if (argument.starts_with(name + "=")) return argument.substr(name.size() + 1);
-  if (argument != name || i + 1 >= arguments.size()) return std::nullopt;
-  return arguments[++i];
-}
-
-}  // namespace
 
 ParsedImportCommandLine ParseImportCommandLine(const std::vector<std::string>& arguments) {
   ImportOptions options;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "console/CommandLineOptions.h"
 
 namespace vantorel {
 
@@ -16,10 +17,7 @@ struct ImportOptions {
   std::filesystem::path failuresFile = "vantorel-import-failures.csv";
 };
 
-struct ParsedImportCommandLine {
-  std::optional<ImportOptions> options;  // nothing on an error or when help was asked for
-  std::string error;                     // what is wrong; empty for help
-};
+using ParsedImportCommandLine = ParsedCommandLine<ImportOptions>;
 
 ParsedImportCommandLine ParseImportCommandLine(const std::vector<std::string>& arguments);
 

@@ -2,10 +2,10 @@
 // the face library of the service the window talks to.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
+#include "console/InterruptStop.h"
 #include "face/FaceServiceClient.h"
 #include "face/ServiceAddress.h"
 #include "import/FaceImporter.h"
@@ -16,18 +16,6 @@
 namespace {
 
 using namespace vantorel;
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-// The first Ctrl-C lets the current picture finish; the handler is reset,
-// so a second one ends the program at once.
-void StopAfterCurrentPicture() {
-  struct sigaction action{};
-  action.sa_handler = [](int) { stopRequested = 1; };
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-}
 
 constexpr int kAllDone = 0;
 constexpr int kSomeFailed = 1;
@@ -49,12 +37,12 @@ int Import(const ImportOptions& options) {
                  token.empty() ? "no reply" : TerminalText(token).c_str());
     return kCannotStart;
   }
-  StopAfterCurrentPicture();
+  StopAfterCurrentItemOnInterrupt();
   FaceImporter importer(client, options.groupId);
   ImportConsole console(stderr, isatty(STDERR_FILENO) == 1, stdout, static_cast<int>(items.size()));
   for (const auto& link : plan.skippedLinks) console.LinkSkipped(link);
   const ImportSummary summary = importer.Run(
-      items, [] { return stopRequested != 0; },
+      items, [] { return StopRequested(); },
       [&](const ImportItem& item, const PictureResult& result, const ImportTally& tally) {
         console.PictureDone(item, result, tally);
       });

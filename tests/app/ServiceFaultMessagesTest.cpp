@@ -5,8 +5,6 @@
 // and registration pages, a service restarted with a fresh data folder, an
 // expired token whose client is no longer listed, and a service gone.
 #include <httplib.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "base/TextOps.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/RecordingServer.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,19 +34,6 @@ Text Chinese(std::string_view utf8) { return FromUtf8(utf8); }
 
 // The sentence with the service's address in place of %s.
 Text Expected(std::string_view utf8, const std::string& address) { return Replace(Chinese(utf8), "%s", address); }
-
-// A loopback port nobody listens on: bound once, then let go.
-unsigned short ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 // The line on standard error: the sentence, and the detail when there is one.
 std::string StandardErrorLine(const Text& sentence, std::string_view detail) {
@@ -111,7 +97,7 @@ TEST_F(ServiceFaultMessagesTest, AFailedStartNamesItsCauseBesideTheMessageBox) {
   const Case cases[] = {
       {"connection refused",
        [](std::string& address) {
-         address = Https(ClosedPort());
+         address = Https(test::ClosedLoopbackPort());
          return nullptr;
        },
        "无法连接人脸服务 %s：该地址没有程序在监听", ""},

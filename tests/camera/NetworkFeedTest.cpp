@@ -2,15 +2,13 @@
 // clip, a server that goes away mid-stream, a refused address, and one that
 // never answers.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
 #include "camera/GstVideoFeed.h"
 #include "tests/camera/RtspTestServer.h"
 #include "tests/camera/VideoClips.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace vantorel {
@@ -107,22 +105,14 @@ TEST_F(NetworkFeedTest, AnUnknownPathFails) {
 // A listener that takes connections and never answers: the feed waits,
 // and Stop does not wait with it.
 TEST_F(NetworkFeedTest, StopsPromptlyWhileTheAddressDoesNotAnswer) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const test::SilentListener listener;
   for (const char* scheme : {"rtsp", "http"}) {
-    GstVideoFeed feed(Stream(std::string(scheme) + "://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x"), {});
+    GstVideoFeed feed(Stream(std::string(scheme) + "://127.0.0.1:" + std::to_string(listener.port()) + "/x"), {});
     ASSERT_TRUE(feed.Start());
     EXPECT_FALSE(feed.WaitFrame(500ms)) << scheme;
     EXPECT_EQ(feed.Status().state, FeedState::Starting) << scheme;
     ExpectPromptStop(feed);
   }
-  close(listener);
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "tests/camera/RtspTestServer.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -72,18 +68,6 @@ void RtspTestServer::Shutdown() {
     listening_ = 0;
     gst_rtsp_server_client_filter(server_.get(), &RemoveClient, nullptr);
   });
-}
-
-int ClosedLoopbackPort() {
-  const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(socketFd);
-  return ntohs(address.sin_port);
 }
 
 }  // namespace vantorel::test

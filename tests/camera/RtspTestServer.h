@@ -44,7 +44,4 @@ class RtspTestServer {
   std::thread thread_;
 };
 
-// A loopback port where nothing listens: bound, then closed.
-int ClosedLoopbackPort();
-
 }  // namespace vantorel::test

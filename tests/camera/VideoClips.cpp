@@ -1,64 +1,44 @@
 #include "tests/camera/VideoClips.h"
 
-#include <gst/gst.h>
-
 #include <algorithm>
 
 #include "base/FileReading.h"
-#include "camera/GstHandles.h"
+#include "tests/support/ChildProcess.h"
 
 namespace vantorel::test {
 namespace {
 
-// One branch of the clip per photo, joined in order by concat.
-std::string PipelineText(const std::vector<ClipScene>& scenes, const ClipFormat& format) {
-  std::string text = "concat name=joined ! videoconvert ! jpegenc quality=90 ! avimux ! filesink name=out ";
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    text += "filesrc name=photo" + std::to_string(i) + " ! jpegdec ! videoconvert ! videoscale add-borders=true ! " +
-            "video/x-raw,format=I420,width=" + std::to_string(format.width) + ",height=" +
-            std::to_string(format.height) + ",pixel-aspect-ratio=1/1 ! imagefreeze num-buffers=" +
-            std::to_string(scenes[i].frames) + " ! video/x-raw,framerate=" + std::to_string(format.framesPerSecond) +
-            "/1 ! joined. ";
+// gst-launch-1.0's words for the clip: one branch per photo, joined in order
+// by concat. Each word is one argument, spaces and all.
+std::vector<std::string> PipelineWords(const std::filesystem::path& clip, const std::vector<ClipScene>& scenes,
+                                       const ClipFormat& format) {
+  std::vector<std::string> words{VANTOREL_GST_LAUNCH, "-q", "concat", "name=joined", "!", "videoconvert", "!",
+                                 "jpegenc", "quality=90", "!", "avimux", "!", "filesink", "location=" + clip.string()};
+  const std::string size = "video/x-raw,format=I420,width=" + std::to_string(format.width) +
+                           ",height=" + std::to_string(format.height) + ",pixel-aspect-ratio=1/1";
+  const std::string rate = "video/x-raw,framerate=" + std::to_string(format.framesPerSecond) + "/1";
+  for (const ClipScene& scene : scenes) {
+    const std::vector<std::string> branch{
+        "filesrc", "location=" + scene.photo.string(), "!", "jpegdec", "!", "videoconvert", "!", "videoscale",
+        "add-borders=true", "!", size, "!", "imagefreeze", "num-buffers=" + std::to_string(scene.frames), "!", rate,
+        "!", "joined."};
+    words.insert(words.end(), branch.begin(), branch.end());
   }
-  return text;
-}
-
-void SetLocation(GstElement* pipeline, const std::string& name, const std::filesystem::path& location) {
-  const gst::ObjectPtr<GstElement> element(gst_bin_get_by_name(GST_BIN(pipeline), name.c_str()));
-  g_object_set(element.get(), "location", location.c_str(), nullptr);
-}
-
-// Plays the pipeline to its end; empty on success, else the error.
-std::string RunToEnd(GstElement* pipeline) {
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  const gst::ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline));
-  GstMessage* message = gst_bus_timed_pop_filtered(bus.get(), 60 * GST_SECOND,
-                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  std::string error;
-  if (!message) {
-    error = "the clip took over a minute";
-  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-    GError* failure = nullptr;
-    gst_message_parse_error(message, &failure, nullptr);
-    const gst::ErrorPtr owned(failure);
-    error = owned->message;
-  }
-  if (message) gst_message_unref(message);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  return error;
+  return words;
 }
 
 }  // namespace
 
-std::string MakeClip(const std::filesystem::path& clip, const std::vector<ClipScene>& scenes, const ClipFormat& format) {
-  gst::EnsureInitialised();
-  GError* failure = nullptr;
-  const gst::ObjectPtr<GstElement> pipeline(gst_parse_launch(PipelineText(scenes, format).c_str(), &failure));
-  if (const gst::ErrorPtr owned{failure}) return owned->message;
-  SetLocation(pipeline.get(), "out", clip);
-  for (std::size_t i = 0; i < scenes.size(); ++i)
-    SetLocation(pipeline.get(), "photo" + std::to_string(i), scenes[i].photo);
-  return RunToEnd(pipeline.get());
+// Made by gst-launch-1.0 in a process of its own: a test that only reads
+// clips through another program starts no GStreamer of its own.
+std::string MakeClip(const std::filesystem::path& clip, const std::vector<ClipScene>& scenes,
+                     const ClipFormat& format) {
+  const std::string log = clip.string() + ".log";
+  const int exitCode = WaitForExit(StartProgram(PipelineWords(clip, scenes, format), "/dev/null", log));
+  const std::string said = ReadWholeFile(log).value_or("");
+  std::filesystem::remove(log);
+  if (exitCode == 0) return {};
+  return said.empty() ? "gst-launch-1.0 failed" : said;
 }
 
 namespace {

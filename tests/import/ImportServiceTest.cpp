@@ -3,8 +3,6 @@
 // photos of known people in one folder per person, and pictures that fail.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -17,10 +15,9 @@
 #include "import/FaceImporter.h"
 #include "platform/codepage/CodePage.h"
 #include "tests/service/ServiceTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LabelledPairs.h"
 #include "tests/support/TestPictures.h"
-
-extern char** environ;
 
 namespace vantorel {
 namespace {
@@ -30,17 +27,7 @@ namespace fs = std::filesystem;
 constexpr char kGroup[] = "imported";
 constexpr int kSharedPeople = 3;
 
-// The service trusts its CA at $XDG_DATA_HOME/vantorel/ca.pem, where the
-// client, and the import command, look for it.
-struct WithLocalService {
-  test::TemporaryDirectory dataHome;
-  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
-  service::testing::RunningService service{dataHome.path() + "/vantorel"};
-  std::string address = "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
-  test::ScopedEnvironment serviceUrl{"VANTOREL_SERVICE_URL", address};
-};
-
-class ImportServiceTest : protected WithLocalService, public testing::Test {
+class ImportServiceTest : protected service::testing::ServiceForClients, public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(service.started()) << service.startError();
@@ -165,25 +152,12 @@ class ImportCommandTest : public ImportServiceTest {
     std::vector<std::string> arguments{VANTOREL_IMPORT_BINARY, pictures.path(), "--group", kGroup, "--failures",
                                        failures};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_EQ(spawned, 0);
+    const pid_t pid = test::StartProgram(arguments, output, errors);
+    EXPECT_NE(pid, -1);
     return pid;
   }
 
-  Finished Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(output).value_or("")};
-  }
+  Finished Wait(pid_t pid) { return {test::WaitForExit(pid), ReadWholeFile(output).value_or("")}; }
 
   test::TemporaryDirectory work;
   std::string failures = work.path() + "/failures.csv";

@@ -19,12 +19,12 @@ rm -f "$ARTEFACTS"/*.png
 PREFIX=$SESSION_WORK/prefix
 "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$SESSION_WORK/install.log" 2>&1 || fail "cmake --install failed"
 
-for file in bin/vantorel bin/vantorel-service bin/vantorel-import share/icons/hicolor/scalable/apps/vantorel.svg \
+for file in bin/vantorel bin/vantorel-service bin/vantorel-import bin/vantorel-watch share/icons/hicolor/scalable/apps/vantorel.svg \
             share/applications/vantorel.desktop lib/systemd/user/vantorel-service.service \
             share/vantorel-service/face-models/face_recognition_model.bin; do
   [ -s "$PREFIX/$file" ] || fail "not installed: $file"
 done
-for program in vantorel vantorel-service vantorel-import; do
+for program in vantorel vantorel-service vantorel-import vantorel-watch; do
   [ -x "$PREFIX/bin/$program" ] || fail "$program is not executable"
   # Debugging information may name the sources; the program itself may not
   # (a sanitizer build names them in its checks, and is not one to install).
@@ -34,6 +34,9 @@ for program in vantorel vantorel-service vantorel-import; do
     ! grep -qaF "$folder" "$SESSION_WORK/stripped" || fail "$program names $folder"
   done
 done
+# The installed watcher finds its GStreamer libraries and says how it is used.
+WATCH_USAGE=$("$PREFIX/bin/vantorel-watch" --help) || fail "vantorel-watch --help failed"
+grep -q '^Exit codes: 0 the video ended' <<<"$WATCH_USAGE" || fail "vantorel-watch --help: $WATCH_USAGE"
 
 # The menu entry starts the installed window with the installed icon.
 ENTRY=$PREFIX/share/applications/vantorel.desktop

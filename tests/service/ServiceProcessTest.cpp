@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "base/Base64.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/service/TestDatabase.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TestPictures.h"
 
 namespace vantorel::service {
@@ -25,18 +24,6 @@ namespace {
 using namespace vantorel::service::testing;
 using namespace vantorel::test;
 
-// A port that was free a moment ago.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 class ServiceProcess {
  public:
@@ -103,7 +90,7 @@ class ServiceProcessKill : public StoreTest {};
 TEST_P(ServiceProcessKill, KeepsFacesAndCertificatesAcrossAKill) {
   TemporaryDirectory folder;
   const std::string data = folder.path() + "/data", log = folder.path() + "/service.log";
-  const int port = FreePort();
+  const int port = ClosedLoopbackPort();
   std::vector<std::string> arguments{"--listen", "127.0.0.1:" + std::to_string(port), "--data", data};
   if (!database.uri().empty()) arguments.insert(arguments.end(), {"--database", database.uri()});
   const Bytes picture = FacePicture(0);
@@ -147,7 +134,7 @@ VANTOREL_ON_EVERY_STORE(ServiceProcessKill);
 
 TEST(ServiceProcess, KeepsItsDataUnderXdgDataHomeByDefault) {
   TemporaryDirectory folder;
-  const int port = FreePort();
+  const int port = ClosedLoopbackPort();
   ServiceProcess process({"--listen", "127.0.0.1:" + std::to_string(port)}, folder.path() + "/service.log",
                          folder.path());
   EXPECT_FALSE(WaitForToken(port, folder.path() + "/vantorel/ca.pem").empty()) << ReadWholeFile(folder.path() + "/service.log").value_or("");
@@ -168,8 +155,8 @@ TEST(ServiceProcess, RefusesBadCommandLines) {
 TEST(ServiceProcess, RefusesToStartWithoutUsableWeights) {
   TemporaryDirectory folder;
   const std::string log = folder.path() + "/service.log";
-  ServiceProcess process({"--listen", "127.0.0.1:" + std::to_string(FreePort()), "--data", folder.path() + "/data",
-                          "--models", folder.path() + "/no-weights"},
+  ServiceProcess process({"--listen", "127.0.0.1:" + std::to_string(ClosedLoopbackPort()), "--data",
+                          folder.path() + "/data", "--models", folder.path() + "/no-weights"},
                          log, folder.path());
   const int status = process.Kill(0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;

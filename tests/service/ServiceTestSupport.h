@@ -115,6 +115,18 @@ class RunningService {
   std::vector<std::thread> threads_;
 };
 
+// A service on a free loopback port, and the environment that sends this
+// process's clients, and the programs it starts, to it: the service's CA at
+// $XDG_DATA_HOME/vantorel/ca.pem, where clients look for it, and its
+// address in VANTOREL_SERVICE_URL.
+struct ServiceForClients {
+  test::TemporaryDirectory dataHome;
+  test::ScopedEnvironment trustedCa{"XDG_DATA_HOME", dataHome.path()};
+  RunningService service{dataHome.path() + "/vantorel"};
+  std::string address = "https://127.0.0.1:" + std::to_string(service.started() ? service.port() : 0);
+  test::ScopedEnvironment serviceUrl{"VANTOREL_SERVICE_URL", address};
+};
+
 // The best user of a search reply scoring at least 80, empty for none.
 std::string BestUser(const Reply& search);
 
