@@ -23,7 +23,7 @@ start_session "$BUILD/bench-camera"
 start_service "$BUILD/service/vantorel-service"
 SERVICE=$SERVICE_PID
 
-"$BUILD/tests/app/serve_clip" $((SECONDS_MEASURED * 3 + 30)) "$PHOTO" 30 >"$SESSION_WORK/rtsp.log" 2>&1 &
+"$BUILD/tests/camera/rtsp_clip_server" "$PHOTO" $((SECONDS_MEASURED * 3 + 30)) 30 >"$SESSION_WORK/rtsp.log" 2>&1 &
 SESSION_PIDS+=($!)
 rtsp_announced() { grep -q '^rtsp://' "$SESSION_WORK/rtsp.log"; }
 wait_until 60 rtsp_announced || fail "the clip server did not start"

@@ -141,7 +141,9 @@ TEST_F(CameraPageTest, AHeldFrameIsSavedOnTheDesktopAndItsLargestFaceRegistered)
 }
 
 TEST_F(CameraPageTest, WithoutACameraOrASourceThePageSaysSoAndTheRestWorks) {
-  app.OnPageShown(w.高级选择夹1.children() - 1);
+  ASSERT_EQ(w.高级选择夹1.child(5), &page.page);
+  EXPECT_STREQ(page.page.label(), "摄像头");
+  app.OnPageShown(5);
   // This machine has no camera.
   ASSERT_EQ(page.cameraChoice.items().size(), 1u);
   EXPECT_EQ(page.cameraChoice.items()[0], Chinese("未找到摄像头"));

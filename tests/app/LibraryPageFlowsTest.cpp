@@ -60,7 +60,7 @@ class LibraryPageFlowsTest : public ScriptedAppFixture {
 };
 
 TEST_F(LibraryPageFlowsTest, IsTheThirdPageAndStartsEmpty) {
-  EXPECT_EQ(w.高级选择夹1.children(), 5);  // 多人识别 and 人脸比对 follow
+  EXPECT_EQ(w.高级选择夹1.children(), 6);  // 多人识别, 人脸比对 and 摄像头 follow
   EXPECT_EQ(w.高级选择夹1.child(2), &p.page);
   EXPECT_STREQ(p.page.label(), "人脸库");
   EXPECT_TRUE(p.groupList.items().empty());

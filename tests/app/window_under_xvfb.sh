@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Xvfb against the real local service:
-#   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW SERVE_CLIP ARTEFACT_FOLDER FACE_PHOTO
+#   window_under_xvfb.sh VANTOREL SERVICE CLOSE_WINDOW CLIP_SERVER ARTEFACT_FOLDER FACE_PHOTO
 # With the service running: the caption is marked as verified; a picture
 # chosen through the dialog is registered with a two-line user information
 # (stored with its CR LF), then searched, and the screenshots show the green
@@ -16,7 +16,7 @@
 # group choice. On the 多人识别 page the faces of the whole sample photo
 # are framed and listed. On the 人脸比对 page the photo and its mirror image are
 # compared: both shown, a green light and the score. On the 摄像头 page a
-# clip of the whole sample photo, served over RTSP by SERVE_CLIP, plays with
+# clip of the whole sample photo, served over RTSP by CLIP_SERVER, plays with
 # its faces framed, 识别 names the registered one, and a server that goes
 # away is told on the page. The service restarted on the same port with a fresh data folder: the
 # open window registers again (it fetches a new token by itself). With the
@@ -28,7 +28,7 @@
 # right-hand face, so that one face is clearly the largest.
 # Screenshots stay in ARTEFACT_FOLDER.
 set -euo pipefail
-VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 SERVE_CLIP=$4 ARTEFACTS=$5 FACE_PHOTO=$6
+VANTOREL=$1 SERVICE=$2 CLOSE_WINDOW=$3 CLIP_SERVER=$4 ARTEFACTS=$5 FACE_PHOTO=$6
 # shellcheck source=../support/window_session.sh
 source "$(dirname "$0")/../support/window_session.sh"
 
@@ -343,9 +343,9 @@ convert "$HOME/Desktop/face.jpg" -flop -quality 90 "$HOME/Desktop/face-mirrored.
   fail "no score shown"
 
 # --- The 摄像头 page: the sample photo as a network camera would send it ---
-"$SERVE_CLIP" 60 "$HOME/Desktop/everyone.jpg" >"$SESSION_WORK/rtsp.log" 2>&1 &
-CLIP_SERVER=$!
-SESSION_PIDS+=($CLIP_SERVER)
+"$CLIP_SERVER" "$HOME/Desktop/everyone.jpg" 60 10 >"$SESSION_WORK/rtsp.log" 2>&1 &
+CLIP_SERVER_PID=$!
+SESSION_PIDS+=($CLIP_SERVER_PID)
 rtsp_announced() { grep -q '^rtsp://' "$SESSION_WORK/rtsp.log"; }
 wait_until 60 rtsp_announced || fail "the clip server did not start: $(cat "$SESSION_WORK/rtsp.log")"
 # Pure colours in the live picture: $2 is an fx test of one pixel.
@@ -374,7 +374,7 @@ faces_framed() {  # window screenshot: yellow frames, found and not yet named
 [ "$(picture_pixels "$SHOT" 'r>0.9 && g<0.1 && b<0.1')" -gt 100 ] || fail "the other faces are not framed red"
 # The server goes away as a switched-off camera: the stream ends, its last
 # frame stays, without frames (the line under it says why).
-kill "$CLIP_SERVER"
+kill "$CLIP_SERVER_PID"
 stream_ended() {
   import -window "$1" "$2" && [ "$(picture_pixels "$2" '(g>0.9 && r<0.1 && b<0.1) || (r>0.9 && b<0.1)')" -eq 0 ]
 }
