@@ -12,13 +12,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 SHARED=${VANTOREL_SHARED_FACES_DIR:-$ROOT/../shared/faces/pairs}
 COUNT=200
-work=$(mktemp -d)
-service_pid=
-cleanup() {
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/local_service.sh
+source "$ROOT/bench/local_service.sh"
 
 mkdir -p "$work/pictures" "$work/bodies"
 sources=("$SHARED"/*.jpg "$ROOT"/.cache/face-api/samples/*.jpg)
@@ -33,9 +28,7 @@ for variant in "" "-flop" "-rotate 6"; do
 done
 [ "$made" -eq "$COUNT" ] || { echo "only $made pictures made" >&2; exit 1; }
 
-# shellcheck source=bench/local_service.sh
-source "$ROOT/bench/local_service.sh"
-start_local_service "$work" "$BUILD"
+start_local_service "$BUILD"
 CA=$XDG_DATA_HOME/vantorel/ca.pem
 
 rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.2f", n / s }'; }

@@ -1,9 +1,18 @@
-# Sourced by the benchmark scripts: a fresh local face service on a free
-# loopback port, its data under $1, with the environment that sends the
-# project's programs to it (XDG_DATA_HOME for its CA, VANTOREL_SERVICE_URL).
-#   start_local_service WORK BUILD   sets service_pid and port; the caller stops it
+# Sourced by the benchmark scripts: a work folder removed at exit, and a
+# fresh local face service on a free loopback port with its data there,
+# stopped at exit, with the environment that sends the project's programs
+# to it (XDG_DATA_HOME for its CA, VANTOREL_SERVICE_URL).
+#   start_local_service BUILD   sets service_pid and port
+work=$(mktemp -d)
+service_pid=
+cleanup() {
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
 start_local_service() {
-  local work=$1 build=$2
+  local build=$1
   export XDG_DATA_HOME=$work/data
   "$build/service/vantorel-service" --listen 127.0.0.1:0 --data "$XDG_DATA_HOME/vantorel" 2>"$work/service.log" &
   service_pid=$!

@@ -15,13 +15,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 SHARED=${VANTOREL_SHARED_FACES_DIR:-$ROOT/../shared/faces/pairs}
 WATCH=$BUILD/src/watch/vantorel-watch
-work=$(mktemp -d)
-service_pid=
-cleanup() {
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/local_service.sh
+source "$ROOT/bench/local_service.sh"
 
 # make_clip FILE FPS SECONDS_A_SCENE PHOTO...: the photos in turn, scaled into 640x480.
 make_clip() {
@@ -46,9 +41,7 @@ scenes=()
 for i in $(seq 0 19); do scenes+=("${people[i % 3]}"); done
 make_clip "$work/ten-minutes.avi" 5 30 "${scenes[@]}"
 
-# shellcheck source=bench/local_service.sh
-source "$ROOT/bench/local_service.sh"
-start_local_service "$work" "$BUILD"
+start_local_service "$BUILD"
 "$BUILD/src/import/vantorel-import" "$work/people" --group bench_watch --failures "$work/failures.csv" >/dev/null
 
 now() { date +%s.%N; }

@@ -12,6 +12,10 @@ namespace vantorel::gst {
 struct ObjectUnref {
   void operator()(gpointer object) const { gst_object_unref(object); }
 };
+// For GObjects that are no GstObject (the RTSP server's).
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
 struct SampleUnref {
   void operator()(GstSample* sample) const { gst_sample_unref(sample); }
 };
@@ -27,6 +31,8 @@ struct TextFree {
 
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
 using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;

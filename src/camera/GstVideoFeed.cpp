@@ -66,7 +66,8 @@ GstVideoFeed::~GstVideoFeed() { Stop(); }
 gst::ObjectPtr<GstElement> GstVideoFeed::BuildPipeline(std::string& reason) {
   const std::string uri = SourceUri(source_, reason);
   if (uri.empty()) return nullptr;
-  gst::ObjectPtr<GstElement> pipeline(gst_pipeline_new("video-feed"));
+  // The new pipeline's reference is floating until sunk into the handle.
+  gst::ObjectPtr<GstElement> pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("video-feed"))));
   GstElement* decoder = AddElement(pipeline.get(), "uridecodebin");
   convert_ = AddElement(pipeline.get(), "videoconvert");
   GstElement* sink = AddElement(pipeline.get(), "appsink");

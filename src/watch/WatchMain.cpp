@@ -1,5 +1,7 @@
 // vantorel-watch SOURCE --group G: names the faces seen in a video file, a
 // network stream or a camera, as JSON lines.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "camera/GstVideoFeed.h"
@@ -43,7 +45,7 @@ int Watch(const WatchOptions& options) {
   std::fprintf(stderr, "vantorel-watch: watching %s for groups %s at %s\n", source.c_str(),
                TerminalText(ToUtf8(options.groupIdList)).c_str(), TerminalText(ToUtf8(client.baseAddress())).c_str());
   StopAfterCurrentItemOnInterrupt();
-  Watcher watcher(feed, client, options, stdout, stderr);
+  Watcher watcher(feed, client, options, stdout, stderr, isatty(STDERR_FILENO) == 1);
   const WatchEnd end = watcher.Run([] { return StopRequested(); });
   feed.Stop();
   if (end == WatchEnd::SourceEnded) std::fprintf(stderr, "vantorel-watch: %s ended\n", source.c_str());

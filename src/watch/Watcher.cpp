@@ -28,17 +28,31 @@ std::chrono::milliseconds RetryDelay::Next() {
   return delay;
 }
 
+std::string ProgressLine(double seconds, int searched, int events) {
+  char text[96];
+  std::snprintf(text, sizeof text, "at %.1f s: %d frame%s searched, %d event%s", seconds, searched,
+                searched == 1 ? "" : "s", events, events == 1 ? "" : "s");
+  return text;
+}
+
 Watcher::Watcher(VideoFeed& feed, FaceServiceClient& client, const WatchOptions& options, std::FILE* events,
-                 std::FILE* messages)
+                 std::FILE* messages, bool messagesOnTerminal)
     : feed_(feed),
       client_(client),
       options_(options),
       events_(events),
       messages_(messages),
+      terminal_(messagesOnTerminal),
       live_(options.source.kind != VideoSource::Kind::File),
       sightings_(options.cooldownSeconds) {}
 
 WatchEnd Watcher::Run(const std::function<bool()>& stopRequested) {
+  const WatchEnd end = Watch(stopRequested);
+  ClearProgress();
+  return end;
+}
+
+WatchEnd Watcher::Watch(const std::function<bool()>& stopRequested) {
   while (!stopRequested()) {
     std::optional<VideoFrame> frame = feed_.WaitFrame(kFrameWait);
     if (!frame) {
@@ -76,6 +90,8 @@ std::optional<WatchEnd> Watcher::Search(const VideoFrame& frame, double seconds,
     if (search.outcome == SearchOutcome::Answered) {
       retry_.Reset();
       Report(frame, seconds, search.faces);
+      ++searched_;
+      ShowProgress(seconds);
       return std::nullopt;
     }
     if (search.outcome == SearchOutcome::Refused) {
@@ -98,13 +114,29 @@ void Watcher::Report(const VideoFrame& frame, double seconds, const std::vector<
     if (!report) continue;
     const WatchEvent event{now, frame.number, seconds, face.person, face.bestScore, face.location};
     std::fputs(EventLine(event).c_str(), events_);
+    ++reported_;
   }
   std::fflush(events_);
 }
 
 void Watcher::Say(const std::string& message) {
+  ClearProgress();
   std::fprintf(messages_, "vantorel-watch: %s\n", TerminalText(message).c_str());
   std::fflush(messages_);
+}
+
+void Watcher::ShowProgress(double seconds) {
+  if (!terminal_) return;
+  std::fprintf(messages_, "\r\x1b[K%s", ProgressLine(seconds, searched_, reported_).c_str());
+  std::fflush(messages_);
+  progressShown_ = true;
+}
+
+// The line is left for the next message to take its place.
+void Watcher::ClearProgress() {
+  if (!progressShown_) return;
+  std::fputs("\r\x1b[K", messages_);
+  progressShown_ = false;
 }
 
 void Watcher::Pause(std::chrono::milliseconds delay, const std::function<bool()>& stopRequested) {

@@ -17,6 +17,10 @@ namespace vantorel {
 
 enum class WatchEnd { SourceEnded, SourceFailed, ServiceRefused, Stopped };
 
+// The progress line redrawn on a terminal, e.g. "at 38.2 s: 77 frames
+// searched, 5 events".
+std::string ProgressLine(double seconds, int searched, int events);
+
 // How long to wait before asking an unreachable service again: 0.5 s,
 // doubling up to 10 s, back to 0.5 s once it answers.
 class RetryDelay {
@@ -33,15 +37,17 @@ class RetryDelay {
 
 class Watcher {
  public:
-  // Events go to `events`, progress and errors to `messages`.
+  // Events go to `events`, errors to `messages`, and a progress line too
+  // when `messages` is a terminal.
   Watcher(VideoFeed& feed, FaceServiceClient& client, const WatchOptions& options, std::FILE* events,
-          std::FILE* messages);
+          std::FILE* messages, bool messagesOnTerminal);
 
   // Until the source ends or fails, the service refuses, or `stopRequested`
   // says so (looked at between frames and while waiting).
   WatchEnd Run(const std::function<bool()>& stopRequested);
 
  private:
+  WatchEnd Watch(const std::function<bool()>& stopRequested);
   // The frame's time on the watch's clock: the stream's for a file, the
   // wall clock's since the start for live sources.
   double WatchSeconds(const VideoFrame& frame) const;
@@ -51,6 +57,8 @@ class Watcher {
   std::optional<WatchEnd> Search(const VideoFrame& frame, double seconds, const std::function<bool()>& stopRequested);
   void Report(const VideoFrame& frame, double seconds, const std::vector<SeenFace>& faces);
   void Say(const std::string& message);
+  void ShowProgress(double seconds);
+  void ClearProgress();
   // Sleeps `delay`, or less when a stop is asked for.
   static void Pause(std::chrono::milliseconds delay, const std::function<bool()>& stopRequested);
 
@@ -59,6 +67,10 @@ class Watcher {
   const WatchOptions& options_;
   std::FILE* events_;
   std::FILE* messages_;
+  const bool terminal_;
+  bool progressShown_ = false;
+  int searched_ = 0;
+  int reported_ = 0;
   const bool live_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::optional<double> lastSearch_;

@@ -46,7 +46,7 @@ RtspTestServer::RtspTestServer(const std::filesystem::path& clip)
   const std::string launch =
       "( filesrc location=\"" + clip.string() + "\" ! avidemux ! rtpjpegpay name=pay0 pt=26 )";
   gst_rtsp_media_factory_set_launch(factory, launch.c_str());
-  const gst::ObjectPtr<GstRTSPMountPoints> mounts(gst_rtsp_server_get_mount_points(server_.get()));
+  const gst::GObjectPtr<GstRTSPMountPoints> mounts(gst_rtsp_server_get_mount_points(server_.get()));
   gst_rtsp_mount_points_add_factory(mounts.get(), "/clip", factory);  // the mount points take it
   listening_ = gst_rtsp_server_attach(server_.get(), context_.get());
   if (listening_ == 0) return;

@@ -38,7 +38,7 @@ class RtspTestServer {
 
   std::unique_ptr<GMainContext, ContextUnref> context_;
   std::unique_ptr<GMainLoop, LoopUnref> loop_;
-  gst::ObjectPtr<GstRTSPServer> server_;
+  gst::GObjectPtr<GstRTSPServer> server_;
   guint listening_ = 0;  // the server's source in context_
   int port_ = 0;
   std::thread thread_;

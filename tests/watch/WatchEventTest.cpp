@@ -1,8 +1,10 @@
-// The event lines: their members, JSON escaping, UTF-8 and the time.
+// The event lines: their members, JSON escaping, UTF-8 and the time; the
+// progress line.
 #include <gtest/gtest.h>
 
 #include "platform/codepage/CodePage.h"
 #include "watch/WatchEvent.h"
+#include "watch/Watcher.h"
 
 namespace vantorel {
 namespace {
@@ -49,6 +51,12 @@ TEST(WatchEventTest, TextIsEscapedIntoOneLine) {
   EXPECT_NE(line.find(R"("user_info":"say \"hi\"\\\r\n\t\u001b[31m")"), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1);
   EXPECT_EQ(line.find('\x1b'), std::string::npos);
+}
+
+TEST(WatchProgressTest, LineCountsFramesAndEvents) {
+  EXPECT_EQ(ProgressLine(0, 1, 0), "at 0.0 s: 1 frame searched, 0 events");
+  EXPECT_EQ(ProgressLine(38.25, 77, 1), "at 38.2 s: 77 frames searched, 1 event");
+  EXPECT_EQ(ProgressLine(3600.06, 7200, 15), "at 3600.1 s: 7200 frames searched, 15 events");
 }
 
 }  // namespace
