@@ -32,8 +32,9 @@ class CameraPageTest : public LocalServiceAppFixture {
     ASSERT_FALSE(picture.empty());
     Register(test::FacePicture(3), "dave");
     ASSERT_EQ(w.透明标签59.text(), Chinese("成功"));
+    // Long enough for every flow to end before the clip does, also under the sanitizers.
     clip = std::filesystem::path(home.path()) / "two-people.avi";
-    ASSERT_EQ(test::MakeClip(clip, {{WritePicture("two.jpg", picture), 30}}, {640, 480, 10}), "");
+    ASSERT_EQ(test::MakeClip(clip, {{WritePicture("two.jpg", picture), 300}}, {640, 480, 10}), "");
   }
 
   // Runs the page's beat until `done` holds; false when it did not within `limit`.
@@ -82,14 +83,26 @@ TEST_F(CameraPageTest, TheClipPlaysItsFacesAreFramedAndIdentifyNamesOnlyTheRegis
   EXPECT_EQ(page.statusLabel.text().substr(page.statusLabel.text().size() - Chinese("秒").size()), Chinese("秒"));
   ExpectOnlyTheRightFaceNamed(page.picture.marks(), "dave");
   EXPECT_EQ(page.faceCountLabel.text(), Chinese("人脸2张，认出1张"));
+  // The names stay with their faces while detection goes on.
+  TickUntil([] { return false; }, 1s);
+  ExpectOnlyTheRightFaceNamed(page.picture.marks(), "dave");
 
-  // The names stay with their faces while detection goes on, to the clip's end.
+  page.stopButton.Click();
+  EXPECT_FALSE(app.cameraFlows().running());
+  EXPECT_TRUE(Shows("已停止"));
+  EXPECT_TRUE(page.picture.marks().empty());
+  EXPECT_TRUE(page.picture.shownImage());  // the last frame stays
+}
+
+TEST_F(CameraPageTest, AClipThatEndsSaysSoAndItsLastBoxesFrameNobody) {
+  const std::filesystem::path second = std::filesystem::path(home.path()) / "one-second.avi";
+  ASSERT_EQ(test::MakeClip(second, {{WritePicture("one.jpg", test::FacePicture(3)), 10}}, {320, 240, 10}), "");
+  StartWith(second.string());
   EXPECT_TRUE(TickUntil([&] { return !app.cameraFlows().running(); }));
   EXPECT_TRUE(Shows("视频源已结束")) << ToUtf8(page.sourceState.text());
-  // Boxes still under way when it ended frame nobody; names asked for
-  // before the end may still come, for the last frame.
+  // Boxes still under way when it ended come and frame nobody.
   TickUntil([] { return false; }, 1s);
-  for (const auto& mark : page.picture.marks()) EXPECT_FALSE(mark.caption.empty());
+  EXPECT_TRUE(page.picture.marks().empty());
   EXPECT_TRUE(page.picture.shownImage());  // the last frame stays
 }
 
