@@ -62,7 +62,7 @@ case "${1:-}" in
     install_packages
     # Only the programs; the tests, benchmarks and fuzzers are the test command's.
     configure "$ROOT/build"
-    cmake --build "$ROOT/build" --parallel "$(nproc)" --target vantorel vantorel-service vantorel-import
+    cmake --build "$ROOT/build" --parallel "$(nproc)" --target vantorel vantorel-service vantorel-import vantorel-watch
     exec "$ROOT/scripts/run-app.sh" "$ROOT/build"
     ;;
   test)
