@@ -167,7 +167,10 @@ NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage&
   FoundFaces found;
   found.boxes = nets_->detector.Detect(picture);
   if (everyFace) found.boxes = OneBoxPerFace(std::move(found.boxes), second.get());
-  if (found.boxes.empty()) found = FindFacesWithBorder(picture);
+  for (const int percent : kRetryBorderPercents) {
+    if (!found.boxes.empty()) break;
+    found = FindFacesWithBorder(picture, percent);
+  }
   SortLargestFirst(found.boxes);
   return found;
 }
@@ -176,12 +179,13 @@ NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFaces(const RgbImage&
 // often missed: the detector was trained on faces with room around them.
 // Look again with the edges continued outwards. Large pictures are looked at
 // reduced, so the copy stays small: a face that fills them is large still.
-NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFacesWithBorder(const RgbImage& picture) const {
+NeuralFaceRecognizer::FoundFaces NeuralFaceRecognizer::FindFacesWithBorder(const RgbImage& picture,
+                                                                           int borderPercent) const {
   const int factor = (std::max(picture.width, picture.height) + kRetryLongestSide - 1) / kRetryLongestSide;
   const std::optional<RgbImage> reduced =
       factor > 1 ? std::optional(ShrinkByBlocks(picture, factor)) : std::nullopt;
   const RgbImage& base = reduced ? *reduced : picture;
-  const int border = std::max(base.width, base.height) * kRetryBorderPercent / 100;
+  const int border = std::max(base.width, base.height) * borderPercent / 100;
   FoundFaces found;
   found.framed = WithBorder(base, border);
   found.framing = Framing{border, factor};

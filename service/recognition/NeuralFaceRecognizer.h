@@ -38,9 +38,11 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   double SameFaceDistance() const override;
 
  private:
-  // The border, in percent of the picture's longer side, added around a
-  // picture in which no face was found before looking again.
-  static constexpr int kRetryBorderPercent = 25;
+  // The borders, in percent of the picture's longer side, added in turn
+  // around a picture in which no face was found before looking again: the
+  // narrower keeps a face near the edge of a larger picture small enough to
+  // be seen, the wider gives a face that fills a tight crop room around it.
+  static constexpr int kRetryBorderPercents[] = {25, 50};
   // Pictures longer than this are reduced before that second look.
   static constexpr int kRetryLongestSide = 1024;
   // The SSD detector's least score for a face; the default of the package
@@ -76,7 +78,7 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   // With `everyFace`, the second detector's faces are added to the first's.
   FoundFaces FindFaces(const RgbImage& picture, bool everyFace) const;
   // A second look with the picture's edges continued outwards.
-  FoundFaces FindFacesWithBorder(const RgbImage& picture) const;
+  FoundFaces FindFacesWithBorder(const RgbImage& picture, int borderPercent) const;
   LocatedFace LocateFace(const RgbImage& picture, const FaceBox& face) const;
   // The descriptor of `face`, found in `picture`; its location is the box's.
   FaceDescription DescribeFace(const RgbImage& picture, const FaceBox& face, QualityControl quality) const;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "SampleFaces.h"
-#include "service/recognition/ImageSampling.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
+#include "tests/service/recognition/PictureVersions.h"
 #include "tests/support/LabelledPairs.h"
 
 namespace vantorel::service {
@@ -68,30 +68,34 @@ TEST_F(RealPhotosTest, SamePersonPairsReachTheThresholdAndStrangersNever) {
 }
 
 // Each photo's face cut out tightly, forehead and chin beyond the edges, as
-// ID photos are cut, and made as small as such pictures are.
+// ID photos are cut, and made as small as such pictures are; some greyed.
 TEST_F(RealPhotosTest, TightlyCutFacesAreFoundAndMatchTheirPhoto) {
-  int cut = 0, found = 0, matched = 0;
-  std::string missed;
-  for (const auto& [file, description] : photos_) {
-    if (description.status != FaceStatus::Found) continue;
-    const auto photo = DecodePicture(ReadWholeFileBytes(kPhotos / file).value_or(Bytes()));
-    ASSERT_TRUE(photo) << file;
-    const FaceLocation& box = description.location;
-    const double side = std::max(box.width, box.height) * 0.8;
-    const RgbImage crop = SampleSquare(*photo, box.left + box.width / 2 - side / 2,
-                                       box.top + box.height / 2 - side / 2, side, 150);
-    ++cut;
-    const FaceDescription face = recognizer_->DescribeImage(crop, QualityControl::Low);
-    if (face.status != FaceStatus::Found) {
-      missed += " " + file;
-      continue;
+  struct Cut {
+    double share;  // of the face box's side
+    bool grey;
+  };
+  for (const Cut cut : {Cut{0.8, false}, Cut{0.8, true}, Cut{0.7, true}}) {
+    SCOPED_TRACE(::testing::Message() << "cut at " << cut.share << (cut.grey ? ", grey" : ""));
+    int cuts = 0, matched = 0;
+    std::string missed;
+    for (const auto& [file, description] : photos_) {
+      if (description.status != FaceStatus::Found) continue;
+      const auto photo = DecodePicture(ReadWholeFileBytes(kPhotos / file).value_or(Bytes()));
+      ASSERT_TRUE(photo) << file;
+      RgbImage crop = test::CutAround(*photo, description.location, cut.share, 150);
+      if (cut.grey) crop = test::Greyed(std::move(crop));
+      ++cuts;
+      const FaceDescription face = recognizer_->DescribeImage(crop, QualityControl::Low);
+      if (face.status != FaceStatus::Found) {
+        missed += " " + file;
+        continue;
+      }
+      if (recognizer_->Score(recognizer_->Distance(face.descriptor, description.descriptor)) >= kMatchScore) ++matched;
     }
-    ++found;
-    if (recognizer_->Score(recognizer_->Distance(face.descriptor, description.descriptor)) >= kMatchScore) ++matched;
+    ASSERT_GT(cuts, 50);
+    EXPECT_EQ(missed, "") << "no face found in the cuts of these photos";
+    EXPECT_GE(matched, 0.95 * cuts);
   }
-  ASSERT_GT(cut, 50);
-  EXPECT_GE(found, 0.95 * cut) << "no face found in the cuts of" << missed;
-  EXPECT_GE(matched, 0.95 * found);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// Cuts the faces of a folder of photos out for measuring descriptor nets
+// side by side, in several versions of each photo, as users' pictures come:
+//
+//   face_chips OUT_FOLDER PHOTO_FOLDER...
+//
+// Versions: the photo as it is ("photo"), mirrored ("mirror"), a tight grey
+// square of 0.8 and 0.7 of the face box's side scaled to 150 px ("grey80",
+// "grey70"), and the photo scaled so the face is 80 px wide ("small80").
+// Each version is searched for faces afresh (up to ten: group photos give
+// strangers to compare with). For every face found it writes into
+// OUT_FOLDER/VERSION/:
+//   NAME#I.arc112.rgb  the face aligned by five landmarks to 112 x 112 px,
+//                      as nets trained on such crops expect (RGB bytes)
+//   NAME#I.loose224.rgb the same alignment at 224 px with more margin
+//   NAME#I.current.f32 the recognizer's descriptor of the face (floats)
+// and one line "FOLDER<TAB>NAME<TAB>I" per face to OUT_FOLDER/VERSION/faces.tsv.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/FileReading.h"
+#include "service/recognition/ImageSampling.h"
+#include "service/recognition/NeuralFaceRecognizer.h"
+#include "tests/service/recognition/PictureVersions.h"
+
+namespace vantorel::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kArcSize = 112;
+// Where the eyes, the nose tip and the mouth's corners sit in a 112 px crop
+// of the kind the angular-margin nets were trained on.
+constexpr std::array<Point, 5> kArcPoints = {
+    Point{38.2946, 51.6963}, Point{73.5318, 51.5014}, Point{56.0252, 71.7366},
+    Point{41.5493, 92.3655}, Point{70.7299, 92.2041}};
+
+// The five points at 224 px, the face at 0.85 of the 112 px crop's scale.
+std::array<Point, 5> LoosePoints() {
+  std::array<Point, 5> points = kArcPoints;
+  for (Point& p : points) p = {p.x * 2 * 0.85 + 224 * 0.075, p.y * 2 * 0.85 + 224 * 0.075};
+  return points;
+}
+
+Point Mean(const Landmarks& landmarks, int first, int last) {
+  Point sum;
+  for (int i = first; i <= last; ++i) sum = {sum.x + landmarks[i].x, sum.y + landmarks[i].y};
+  const double n = last - first + 1;
+  return {sum.x / n, sum.y / n};
+}
+
+std::array<Point, 5> FivePoints(const Landmarks& landmarks) {
+  return {Mean(landmarks, 36, 41), Mean(landmarks, 42, 47), landmarks[30], landmarks[48], landmarks[54]};
+}
+
+// Least-squares similarity from chip positions `to` the points in the picture.
+AffineMap Similarity(const std::array<Point, 5>& chip, const std::array<Point, 5>& seen) {
+  Point chipMean, seenMean;
+  for (int i = 0; i < 5; ++i) {
+    chipMean = {chipMean.x + chip[i].x / 5, chipMean.y + chip[i].y / 5};
+    seenMean = {seenMean.x + seen[i].x / 5, seenMean.y + seen[i].y / 5};
+  }
+  double dot = 0, cross = 0, norm = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double cx = chip[i].x - chipMean.x, cy = chip[i].y - chipMean.y;
+    const double px = seen[i].x - seenMean.x, py = seen[i].y - seenMean.y;
+    dot += cx * px + cy * py;
+    cross += cx * py - cy * px;
+    norm += cx * cx + cy * cy;
+  }
+  const double a = dot / norm, b = cross / norm;
+  return {a, -b, seenMean.x - a * chipMean.x + b * chipMean.y, b, a, seenMean.y - b * chipMean.x - a * chipMean.y};
+}
+
+void WriteBytes(const fs::path& path, const void* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+struct Version {
+  std::string name;
+  RgbImage picture;
+};
+
+std::vector<Version> VersionsOf(const NeuralFaceRecognizer& recognizer, const RgbImage& picture) {
+  std::vector<Version> versions{{"photo", picture}, {"mirror", test::Mirrored(picture)}};
+  const FacesReading faces = recognizer.ReadImageFaces(picture, 1, {});
+  if (faces.faces.empty()) return versions;
+  const FaceLocation& face = faces.faces.front().location;
+  versions.push_back({"grey80", test::Greyed(test::CutAround(picture, face, 0.8, 150))});
+  versions.push_back({"grey70", test::Greyed(test::CutAround(picture, face, 0.7, 150))});
+  versions.push_back({"small80", test::Reduced(picture, 80 / face.width)});
+  return versions;
+}
+
+void WriteFaces(const NeuralFaceRecognizer& recognizer, const Version& version, const std::string& folder,
+                const std::string& name, const fs::path& out) {
+  constexpr int kMostFaces = 10;
+  const fs::path dir = out / version.name;
+  fs::create_directories(dir);
+  const FacesReading read = recognizer.ReadImageFaces(version.picture, kMostFaces, {});
+  const FacesDescription described = recognizer.DescribeImageFaces(version.picture, QualityControl::None, kMostFaces);
+  std::ofstream list(dir / "faces.tsv", std::ios::app);
+  const std::size_t count = std::min(read.faces.size(), described.faces.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string stem = name + "#" + std::to_string(i);
+    const auto points = FivePoints(read.faces[i].landmarks);
+    const RgbImage chip = Sample(version.picture, Similarity(kArcPoints, points), kArcSize, kArcSize);
+    WriteBytes(dir / (stem + ".arc112.rgb"), chip.pixels.data(), chip.pixels.size());
+    const RgbImage loose = Sample(version.picture, Similarity(LoosePoints(), points), 224, 224);
+    WriteBytes(dir / (stem + ".loose224.rgb"), loose.pixels.data(), loose.pixels.size());
+    const Descriptor& descriptor = described.faces[i].descriptor;
+    WriteBytes(dir / (stem + ".current.f32"), descriptor.data(), descriptor.size() * sizeof(float));
+    list << folder << '\t' << name << '\t' << i << '\n';
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::service
+
+int main(int argc, char** argv) {
+  using namespace vantorel::service;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: face_chips OUT_FOLDER PHOTO_FOLDER...\n");
+    return 2;
+  }
+  const NeuralFaceRecognizer recognizer(VANTOREL_FACE_MODEL_DIR);
+  if (!recognizer.Loaded()) return 1;
+  const fs::path out = argv[1];
+  for (int f = 2; f < argc; ++f) {
+    std::vector<fs::path> photos;
+    for (const auto& entry : fs::directory_iterator(argv[f]))
+      if (entry.is_regular_file() && entry.path().extension() != ".csv" && entry.path().extension() != ".md")
+        photos.push_back(entry.path());
+    std::sort(photos.begin(), photos.end());
+    for (const fs::path& photo : photos) {
+      const auto picture = vantorel::DecodePicture(vantorel::ReadWholeFileBytes(photo).value_or(vantorel::Bytes()));
+      if (!picture) continue;
+      for (const Version& version : VersionsOf(recognizer, *picture))
+        WriteFaces(recognizer, version, fs::path(argv[f]).filename().string(), photo.filename().string(), out);
+      std::fprintf(stderr, ".");
+    }
+  }
+  std::fprintf(stderr, "\n");
+  return 0;
+}
