@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/FileReading.h"
-#include "service/recognition/ImageSampling.h"
+#include "service/recognition/FaceAligner.h"
 #include "service/recognition/NeuralFaceRecognizer.h"
 #include "tests/service/recognition/PictureVersions.h"
 
@@ -55,25 +55,6 @@ Point Mean(const Landmarks& landmarks, int first, int last) {
 
 std::array<Point, 5> FivePoints(const Landmarks& landmarks) {
   return {Mean(landmarks, 36, 41), Mean(landmarks, 42, 47), landmarks[30], landmarks[48], landmarks[54]};
-}
-
-// Least-squares similarity from chip positions `to` the points in the picture.
-AffineMap Similarity(const std::array<Point, 5>& chip, const std::array<Point, 5>& seen) {
-  Point chipMean, seenMean;
-  for (int i = 0; i < 5; ++i) {
-    chipMean = {chipMean.x + chip[i].x / 5, chipMean.y + chip[i].y / 5};
-    seenMean = {seenMean.x + seen[i].x / 5, seenMean.y + seen[i].y / 5};
-  }
-  double dot = 0, cross = 0, norm = 0;
-  for (int i = 0; i < 5; ++i) {
-    const double cx = chip[i].x - chipMean.x, cy = chip[i].y - chipMean.y;
-    const double px = seen[i].x - seenMean.x, py = seen[i].y - seenMean.y;
-    dot += cx * px + cy * py;
-    cross += cx * py - cy * px;
-    norm += cx * cx + cy * cy;
-  }
-  const double a = dot / norm, b = cross / norm;
-  return {a, -b, seenMean.x - a * chipMean.x + b * chipMean.y, b, a, seenMean.y - b * chipMean.x - a * chipMean.y};
 }
 
 void WriteBytes(const fs::path& path, const void* data, std::size_t size) {
@@ -109,9 +90,9 @@ void WriteFaces(const NeuralFaceRecognizer& recognizer, const Version& version, 
   for (std::size_t i = 0; i < count; ++i) {
     const std::string stem = name + "#" + std::to_string(i);
     const auto points = FivePoints(read.faces[i].landmarks);
-    const RgbImage chip = Sample(version.picture, Similarity(kArcPoints, points), kArcSize, kArcSize);
+    const RgbImage chip = Sample(version.picture, ChipToPicture(kArcPoints, points), kArcSize, kArcSize);
     WriteBytes(dir / (stem + ".arc112.rgb"), chip.pixels.data(), chip.pixels.size());
-    const RgbImage loose = Sample(version.picture, Similarity(LoosePoints(), points), 224, 224);
+    const RgbImage loose = Sample(version.picture, ChipToPicture(LoosePoints(), points), 224, 224);
     WriteBytes(dir / (stem + ".loose224.rgb"), loose.pixels.data(), loose.pixels.size());
     const Descriptor& descriptor = described.faces[i].descriptor;
     WriteBytes(dir / (stem + ".current.f32"), descriptor.data(), descriptor.size() * sizeof(float));

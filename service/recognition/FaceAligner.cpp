@@ -1,5 +1,6 @@
 #include "FaceAligner.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -32,23 +33,17 @@ Point ChipPosition(const Point& upright) {
 
 }  // namespace
 
-AlignedFace AlignFace(const RgbImage& picture, const Landmarks& landmarks) {
-  // Least-squares similarity (scale, rotation, shift) from chip positions to
-  // the landmarks in the picture.
-  constexpr int count = static_cast<int>(std::size(kUprightFace));
-  Point chipMean, pictureMean;
-  for (int i = 0; i < count; ++i) {
-    const Point chip = ChipPosition(kUprightFace[i]);
-    const Point& seen = landmarks[kFirstInnerLandmark + i];
-    chipMean = {chipMean.x + chip.x / count, chipMean.y + chip.y / count};
-    pictureMean = {pictureMean.x + seen.x / count, pictureMean.y + seen.y / count};
+AffineMap ChipToPicture(std::span<const Point> chip, std::span<const Point> seen) {
+  const double count = static_cast<double>(chip.size());
+  Point chipMean, seenMean;
+  for (std::size_t i = 0; i < chip.size(); ++i) {
+    chipMean = {chipMean.x + chip[i].x / count, chipMean.y + chip[i].y / count};
+    seenMean = {seenMean.x + seen[i].x / count, seenMean.y + seen[i].y / count};
   }
   double dot = 0, cross = 0, norm = 0;
-  for (int i = 0; i < count; ++i) {
-    const Point chip = ChipPosition(kUprightFace[i]);
-    const Point& seen = landmarks[kFirstInnerLandmark + i];
-    const double cx = chip.x - chipMean.x, cy = chip.y - chipMean.y;
-    const double px = seen.x - pictureMean.x, py = seen.y - pictureMean.y;
+  for (std::size_t i = 0; i < chip.size(); ++i) {
+    const double cx = chip[i].x - chipMean.x, cy = chip[i].y - chipMean.y;
+    const double px = seen[i].x - seenMean.x, py = seen[i].y - seenMean.y;
     dot += cx * px + cy * py;
     cross += cx * py - cy * px;
     norm += cx * cx + cy * cy;
@@ -59,9 +54,16 @@ AlignedFace AlignFace(const RgbImage& picture, const Landmarks& landmarks) {
   map.xy = -b;
   map.yx = b;
   map.yy = a;
-  map.x0 = pictureMean.x - a * chipMean.x + b * chipMean.y;
-  map.y0 = pictureMean.y - b * chipMean.x - a * chipMean.y;
-  return {Sample(picture, map, kChipSize, kChipSize), std::atan2(b, a) * 180 / std::numbers::pi};
+  map.x0 = seenMean.x - a * chipMean.x + b * chipMean.y;
+  map.y0 = seenMean.y - b * chipMean.x - a * chipMean.y;
+  return map;
+}
+
+AlignedFace AlignFace(const RgbImage& picture, const Landmarks& landmarks) {
+  std::array<Point, std::size(kUprightFace)> chip;
+  for (std::size_t i = 0; i < chip.size(); ++i) chip[i] = ChipPosition(kUprightFace[i]);
+  const AffineMap map = ChipToPicture(chip, std::span(landmarks).subspan(kFirstInnerLandmark, chip.size()));
+  return {Sample(picture, map, kChipSize, kChipSize), std::atan2(map.yx, map.xx) * 180 / std::numbers::pi};
 }
 
 }  // namespace vantorel::service

@@ -105,8 +105,7 @@ void CameraFlows::OnStart() {
     return;
   }
   page_.sourceState.SetText(FromUtf8("正在打开：" + source->displayName));
-  if (!requests_) requests_ = std::make_unique<FrameRequests>(client_);
-  if (!ticker_) ticker_ = std::make_unique<ui::Ticker>(kTickSeconds, [this] { Tick(); });
+  EnsureWorking();
   secondStart_ = Clock::now();
   framesThisSecond_ = framesLastSecond_ = 0;
 }
@@ -225,14 +224,18 @@ const RgbImage* CameraFlows::CurrentFrame() const {
   return latest_ ? &latest_->image : nullptr;
 }
 
+void CameraFlows::EnsureWorking() {
+  if (!requests_) requests_ = std::make_unique<FrameRequests>(client_);
+  if (!ticker_) ticker_ = std::make_unique<ui::Ticker>(kTickSeconds, [this] { Tick(); });
+}
+
 void CameraFlows::OnIdentify() {
   const RgbImage* frame = CurrentFrame();
   if (!frame) {
     ShowMessage("请先开始或拍照！");
     return;
   }
-  if (!requests_) requests_ = std::make_unique<FrameRequests>(client_);
-  if (!ticker_) ticker_ = std::make_unique<ui::Ticker>(kTickSeconds, [this] { Tick(); });
+  EnsureWorking();
   page_.statusLight.SetFillColour(ui::kWhite);
   page_.statusLabel.SetText(FromUtf8("识别中,请稍等..."));
   page_.faceCountLabel.SetText({});

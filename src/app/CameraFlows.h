@@ -58,6 +58,8 @@ class CameraFlows {
   // the chosen camera.
   std::optional<VideoSource> ChosenSource() const;
   void EndFeed();
+  // The request thread and the ticker, made when first needed.
+  void EnsureWorking();
   void ShowSourceState();
   void ShowFrame(VideoFrame frame);
   void ShowAnswer(const FrameAnswer& answer);

@@ -24,11 +24,15 @@ constexpr int kFrameQuality = 90;
 // is in front of the camera.
 constexpr char kNoFaceCode[] = "222202";
 
+bool SucceededOrNoFace(const JsonDocument& reply) {
+  const FacesetStatus status = ReadStatus(reply);
+  return status.succeeded() || status.errorCode == kNoFaceCode;
+}
+
 bool SucceededOrNoFace(const Text& reply) {
   JsonDocument document;
   document.Parse(reply);
-  const FacesetStatus status = ReadStatus(document);
-  return status.succeeded() || status.errorCode == kNoFaceCode;
+  return SucceededOrNoFace(document);
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ FrameAnswer FrameRequests::Answer(const Job& job) {
     const Text reply = client_.Detect(picture, kMaxFaces, {});
     JsonDocument document;
     document.Parse(reply);
-    answer.succeeded = SucceededOrNoFace(reply);
+    answer.succeeded = SucceededOrNoFace(document);
     for (const DetectedFace& face : ReadDetectedFaces(document)) answer.boxes.push_back(face.location);
     failedReply = reply;
   }
