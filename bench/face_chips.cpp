@@ -78,8 +78,26 @@ std::vector<Version> VersionsOf(const NeuralFaceRecognizer& recognizer, const Rg
   return versions;
 }
 
-void WriteFaces(const NeuralFaceRecognizer& recognizer, const Version& version, const std::string& folder,
-                const std::string& name, const fs::path& out) {
+void WriteDescriptor(const fs::path& path, const std::vector<float>& descriptor) {
+  WriteBytes(path, descriptor.data(), descriptor.size() * sizeof(float));
+}
+
+// The service's descriptor of the chip mirrored, and of the chip moved by a
+// few pixels each way: what describing a face several times would average.
+void WriteAugmented(const DescriptorNet& net, const RgbImage& chip, const fs::path& stem) {
+  WriteDescriptor(stem.string() + ".current.flip.f32", net.Describe(test::Mirrored(chip)));
+  constexpr double kShifts[][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 3}};
+  for (int i = 0; i < 4; ++i) {
+    AffineMap shift;
+    shift.x0 = kShifts[i][0];
+    shift.y0 = kShifts[i][1];
+    WriteDescriptor(stem.string() + ".current.shift" + std::to_string(i) + ".f32",
+                    net.Describe(Sample(chip, shift, chip.width, chip.height)));
+  }
+}
+
+void WriteFaces(const NeuralFaceRecognizer& recognizer, const DescriptorNet& net, const Version& version,
+                const std::string& folder, const std::string& name, const fs::path& out) {
   constexpr int kMostFaces = 10;
   const fs::path dir = out / version.name;
   fs::create_directories(dir);
@@ -94,8 +112,8 @@ void WriteFaces(const NeuralFaceRecognizer& recognizer, const Version& version, 
     WriteBytes(dir / (stem + ".arc112.rgb"), chip.pixels.data(), chip.pixels.size());
     const RgbImage loose = Sample(version.picture, ChipToPicture(LoosePoints(), points), 224, 224);
     WriteBytes(dir / (stem + ".loose224.rgb"), loose.pixels.data(), loose.pixels.size());
-    const Descriptor& descriptor = described.faces[i].descriptor;
-    WriteBytes(dir / (stem + ".current.f32"), descriptor.data(), descriptor.size() * sizeof(float));
+    WriteDescriptor(dir / (stem + ".current.f32"), described.faces[i].descriptor);
+    WriteAugmented(net, described.faces[i].face, dir / stem);
     list << folder << '\t' << name << '\t' << i << '\n';
   }
 }
@@ -110,7 +128,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const NeuralFaceRecognizer recognizer(VANTOREL_FACE_MODEL_DIR);
-  if (!recognizer.Loaded()) return 1;
+  const auto net = DescriptorNet::Load(VANTOREL_FACE_MODEL_DIR);
+  if (!recognizer.Loaded() || !net) return 1;
   const fs::path out = argv[1];
   for (int f = 2; f < argc; ++f) {
     std::vector<fs::path> photos;
@@ -122,7 +141,7 @@ int main(int argc, char** argv) {
       const auto picture = vantorel::DecodePicture(vantorel::ReadWholeFileBytes(photo).value_or(vantorel::Bytes()));
       if (!picture) continue;
       for (const Version& version : VersionsOf(recognizer, *picture))
-        WriteFaces(recognizer, version, fs::path(argv[f]).filename().string(), photo.filename().string(), out);
+        WriteFaces(recognizer, *net, version, fs::path(argv[f]).filename().string(), photo.filename().string(), out);
       std::fprintf(stderr, ".");
     }
   }

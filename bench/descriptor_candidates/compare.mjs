@@ -59,6 +59,13 @@ function vector(version, photo, i, descriptor) {
   return vectors.get(key);
 }
 function makeVector(version, photo, i, descriptor) {
+  if (descriptor.startsWith('current+')) {  // the service's descriptors of the face as it is and altered, averaged
+    const names = ['current', ...(descriptor.includes('flip') ? ['current.flip'] : []),
+      ...(descriptor.includes('shifts') ? [0, 1, 2, 3].map((k) => `current.shift${k}`) : [])];
+    const all = names.map((n) => read(version, photo, i, n));
+    if (all.some((v) => !v)) return null;
+    return all[0].map((_, k) => all.reduce((s, v) => s + v[k], 0) / all.length);
+  }
   const fused = descriptor.match(/^current&(.+)\*([\d.]+)$/);
   if (fused) {
     const a = read(version, photo, i, 'current'), b = vector(version, photo, i, fused[1]);
@@ -74,7 +81,7 @@ function makeVector(version, photo, i, descriptor) {
   const v = read(version, photo, i, descriptor);
   return v && (descriptor === 'current' ? v : unit(v));
 }
-const distance = (a, b, descriptor) => descriptor === 'current'
+const distance = (a, b, descriptor) => descriptor === 'current' || descriptor.startsWith('current+')
   ? Math.hypot(...a.map((x, k) => x - b[k]))
   : 1 - a.reduce((s, x, k) => s + x * b[k], 0);
 

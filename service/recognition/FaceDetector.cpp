@@ -43,8 +43,7 @@ std::optional<FaceDetector> FaceDetector::Load(const std::string& modelDir) {
 }
 
 Tensor FaceDetector::Forward(const RgbImage& square) const {
-  Tensor out = first_.Apply(NormalizedInput(square, kMeanRgb), 1, Padding::Valid, Activation::LeakyRelu);
-  out = MaxPool(out, 2, 2, Padding::Same);
+  Tensor out = first_.ApplyAndPool(NormalizedInput(square, kMeanRgb), Activation::LeakyRelu);
   for (std::size_t i = 0; i < separables_.size(); ++i) {
     out = separables_[i].Apply(out, 1, Padding::Same, Activation::LeakyRelu);
     // The last pooling keeps the grid size and only widens what each cell sees.

@@ -350,6 +350,31 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
   return output;
 }
 
+Tensor Convolution::ApplyAndPool(const Tensor& input, Activation activation) const {
+  const int height = input.height - kernel_ + 1, width = input.width - kernel_ + 1;
+  const Geometry rows = WindowGeometry(height, 2, 2, Padding::Same);
+  const Geometry cols = WindowGeometry(width, 2, 2, Padding::Same);
+  Tensor pooled = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels_);
+  const Product product{panels_.data(), bias_.data(), kernel_ * kernel_ * inChannels_, outChannels_, activation};
+  const std::size_t inputRow = static_cast<std::size_t>(input.width) * inChannels_;
+  ParallelFor(pooled.height, static_cast<std::size_t>(2) * width * product.depth * outChannels_,
+              [&](std::size_t firstRow, std::size_t endRow) {
+                Tensor band = Tensor::ForOverwrite(2, width, outChannels_);
+                Tensor pooledRow = Tensor::ForOverwrite(1, pooled.width, outChannels_);
+                for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
+                  const int top = row * 2 - rows.padBefore;
+                  band.height = std::min(2, height - top);
+                  for (int y = 0; y < band.height; ++y)
+                    product.Apply(RowWindows{input.Pixel(top + y, 0), inChannels_, kernel_, kernel_ * inChannels_,
+                                             inputRow},
+                                  y * width, width, band);
+                  PoolRows(band, {2, 2, {0, cols.padBefore}}, 0, 1, pooledRow);
+                  std::copy(pooledRow.values.begin(), pooledRow.values.end(), pooled.Pixel(row, 0));
+                }
+              });
+  return pooled;
+}
+
 Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
   const int channels = input.channels;
   const Geometry rows = WindowGeometry(input.height, 3, stride, padding);

@@ -30,6 +30,11 @@ class Convolution {
   Tensor Apply(const Tensor& input, int stride, Padding padding,
                Activation activation = Activation::None) const;
 
+  // Apply with stride 1 and valid windows, then a 2x2 max pool with stride
+  // 2 and same padding, two rows at a time: the full-size map between them
+  // is never made, which on a large first layer costs more than the pool.
+  Tensor ApplyAndPool(const Tensor& input, Activation activation) const;
+
   // Folds a following per-channel multiply and add into the filters.
   void ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases);
 

@@ -217,5 +217,34 @@ TEST(NetKernelsTest, MaxPoolTakesTheLargestValueUnderEachWindow) {
   }
 }
 
+// The first layer of a detector made and pooled two rows at a time gives
+// what the layer and the pool give one after the other, to the bit: even
+// and odd map sizes (a last pool window of one row or column), more output
+// channels than one register block, a map smaller than the threads' share.
+TEST(NetKernelsTest, ConvolutionAndPoolInOneGoMatchesThemOneAfterTheOther) {
+  std::mt19937 random(19);
+  struct Case {
+    int height, width, inChannels, outChannels, kernel;
+  };
+  const Case cases[] = {{40, 38, 3, 16, 3}, {41, 37, 3, 16, 3}, {12, 13, 3, 24, 3}, {4, 5, 2, 8, 3}, {9, 6, 5, 16, 1}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::Message() << test.height << "x" << test.width << "x" << test.inChannels << " -> "
+                                      << test.outChannels << " kernel " << test.kernel);
+    const Tensor input = RandomTensor(test.height, test.width, test.inChannels, random);
+    const Convolution layer(test.kernel, test.inChannels, test.outChannels,
+                            RandomValues(static_cast<std::size_t>(test.kernel) * test.kernel * test.inChannels *
+                                             test.outChannels,
+                                         random),
+                            RandomValues(test.outChannels, random));
+    const Tensor apart =
+        MaxPool(layer.Apply(input, 1, Padding::Valid, Activation::LeakyRelu), 2, 2, Padding::Same);
+    const Tensor together = layer.ApplyAndPool(input, Activation::LeakyRelu);
+    ASSERT_EQ(together.height, apart.height);
+    ASSERT_EQ(together.width, apart.width);
+    ASSERT_EQ(together.channels, apart.channels);
+    EXPECT_EQ(together.Copy(), apart.Copy());
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::service
