@@ -141,16 +141,16 @@ template <int kBlocks>
 }
 
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
-// its own weights. Built for AVX2 + FMA machines and for any x86-64, as the
-// matrix product is.
+// its own weights, `outWidth` pixels each, written one after another from
+// `out`. Built for AVX2 + FMA machines and for any x86-64, as the matrix
+// product is.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
-                const Finish& finish, Tensor& filtered) {
+                const Finish& finish, int outWidth, float* out) {
   const int channels = input.channels;
   for (int oy = firstRow; oy < endRow; ++oy)
-    for (int ox = 0; ox < filtered.width; ++ox) {
+    for (int ox = 0; ox < outWidth; ++ox, out += channels) {
       const int top = oy * stride - pad.rows, left = ox * stride - pad.cols;
-      float* out = filtered.Pixel(oy, ox);
       int c = 0;
       for (; c + 4 * kLaneCount <= channels; c += 4 * kLaneCount)
         FilterPixelLanes<4>(input, depthwise, top, left, c, finish, out);
@@ -214,6 +214,10 @@ int ColumnGroups(int passes, int columns) {
 // inside the map: their windows are short, and unrolling them costs more
 // than the product does.
 constexpr int kFewChannels = 4;
+
+// Separable layers with at least this many output rows run both steps row
+// by row.
+constexpr int kRowsToFuse = 16;
 
 void MultiplyGathered(const Tensor& input, const Windows& windows, int first, int count, const Product& product,
                       float* patches, Tensor& output) {
@@ -384,7 +388,8 @@ Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padd
   ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * 9,
               [&](std::size_t firstRow, std::size_t endRow) {
                 FilterRows(input, filters_.data(), stride, {rows.padBefore, cols.padBefore},
-                           static_cast<int>(firstRow), static_cast<int>(endRow), finish, filtered);
+                           static_cast<int>(firstRow), static_cast<int>(endRow), finish, cols.outSize,
+                           filtered.Pixel(static_cast<int>(firstRow), 0));
               });
   return filtered;
 }
@@ -398,7 +403,30 @@ void DepthwiseConvolution::ScaleOutputs(const std::vector<float>& weights, const
 }
 
 Tensor SeparableConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
-  return pointwise_.Apply(depthwise_.Apply(input, stride, padding), 1, Padding::Valid, activation);
+  const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
+  const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
+  // Small maps keep the two steps: the product then shares each pass's
+  // channels out among the threads, which rows alone would leave idle.
+  if (rows.outSize < kRowsToFuse)
+    return pointwise_.Apply(depthwise_.Apply(input, stride, padding), 1, Padding::Valid, activation);
+  // Each row of the depthwise filter goes into the product while it is in
+  // cache, instead of through a map of its own.
+  const int channels = input.channels, outChannels = pointwise_.outChannels_;
+  Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels);
+  const Finish finish = FinishOf(depthwise_.bias_, channels, Activation::None);
+  const Product product{pointwise_.panels_.data(), pointwise_.bias_.data(), channels, outChannels, activation};
+  ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * (9 + outChannels),
+              [&](std::size_t firstRow, std::size_t endRow) {
+                // Every value of the row is written before the product reads it.
+                const auto filtered =
+                    std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(cols.outSize) * channels);
+                for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
+                  FilterRows(input, depthwise_.filters_.data(), stride, {rows.padBefore, cols.padBefore}, row,
+                             row + 1, finish, cols.outSize, filtered.get());
+                  product.Apply(filtered.get(), row * cols.outSize, cols.outSize, output);
+                }
+              });
+  return output;
 }
 
 std::vector<float> WeightReader::Take(const std::string& name, const std::vector<int>& shape) {

@@ -39,6 +39,8 @@ class Convolution {
   void ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases);
 
  private:
+  friend class SeparableConvolution;  // runs the product on rows of its own
+
   int kernel_ = 1;
   int inChannels_ = 0;
   int outChannels_ = 0;
@@ -60,6 +62,8 @@ class DepthwiseConvolution {
   void ScaleOutputs(const std::vector<float>& weights, const std::vector<float>& biases);
 
  private:
+  friend class SeparableConvolution;  // filters rows of its own
+
   std::vector<float> filters_;  // 3 x 3 x channels
   std::vector<float> bias_;     // channels
 };

@@ -246,5 +246,34 @@ TEST(NetKernelsTest, ConvolutionAndPoolInOneGoMatchesThemOneAfterTheOther) {
   }
 }
 
+// A separable layer filters and multiplies row by row on large maps: the
+// same numbers as the depthwise filter and the product one after the other,
+// with either stride, channel counts off the register blocks, and the small
+// maps that keep the two steps.
+TEST(NetKernelsTest, SeparableLayerMatchesItsTwoStepsOneAfterTheOther) {
+  std::mt19937 random(23);
+  struct Case {
+    int height, width, channels, outChannels, stride;
+  };
+  const Case cases[] = {{40, 37, 16, 32, 1}, {41, 30, 12, 20, 2}, {33, 33, 64, 128, 2}, {8, 9, 32, 64, 1}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::Message() << test.height << "x" << test.width << "x" << test.channels << " -> "
+                                      << test.outChannels << " stride " << test.stride);
+    const Tensor input = RandomTensor(test.height, test.width, test.channels, random);
+    const std::vector<float> depthwise = RandomValues(9 * static_cast<std::size_t>(test.channels), random);
+    const Convolution pointwise(1, test.channels, test.outChannels,
+                                RandomValues(static_cast<std::size_t>(test.channels) * test.outChannels, random),
+                                RandomValues(test.outChannels, random));
+    const Tensor apart = pointwise.Apply(DepthwiseConvolution(depthwise, {}).Apply(input, test.stride, Padding::Same),
+                                         1, Padding::Valid, Activation::LeakyRelu);
+    const Tensor together =
+        SeparableConvolution(depthwise, pointwise).Apply(input, test.stride, Padding::Same, Activation::LeakyRelu);
+    ASSERT_EQ(together.height, apart.height);
+    ASSERT_EQ(together.width, apart.width);
+    ASSERT_EQ(together.channels, apart.channels);
+    EXPECT_EQ(together.Copy(), apart.Copy());
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::service
