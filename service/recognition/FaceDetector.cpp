@@ -44,11 +44,10 @@ std::optional<FaceDetector> FaceDetector::Load(const std::string& modelDir) {
 
 Tensor FaceDetector::Forward(const RgbImage& square) const {
   Tensor out = first_.ApplyAndPool(NormalizedInput(square, kMeanRgb), Activation::LeakyRelu);
-  for (std::size_t i = 0; i < separables_.size(); ++i) {
-    out = separables_[i].Apply(out, 1, Padding::Same, Activation::LeakyRelu);
-    // The last pooling keeps the grid size and only widens what each cell sees.
-    out = MaxPool(out, 2, i + 1 < separables_.size() ? 2 : 1, Padding::Same);
-  }
+  for (std::size_t i = 0; i + 1 < separables_.size(); ++i)
+    out = separables_[i].ApplyAndPool(out, Activation::LeakyRelu);
+  // The last pooling keeps the grid size and only widens what each cell sees.
+  out = MaxPool(separables_.back().Apply(out, 1, Padding::Same, Activation::LeakyRelu), 2, 1, Padding::Same);
   return output_.Apply(out, 1, Padding::Valid);
 }
 

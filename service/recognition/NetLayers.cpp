@@ -195,9 +195,11 @@ struct Product {
     Apply(RowWindows{windows, depth, 1, depth, 0}, first, count, output);
   }
   void Apply(const RowWindows& windows, int first, int count, Tensor& output) const {
-    MultiplyAddBias(windows, count, panels, columns, bias,
-                    ProductOutput{output.values.data() + static_cast<std::size_t>(first) * outputColumns + firstColumn,
-                                  outputColumns},
+    Apply(windows, count, output.values.data() + static_cast<std::size_t>(first) * outputColumns);
+  }
+  // `count` output pixels written from `out` on.
+  void Apply(const RowWindows& windows, int count, float* out) const {
+    MultiplyAddBias(windows, count, panels, columns, bias, ProductOutput{out + firstColumn, outputColumns},
                     activation);
   }
 };
@@ -297,6 +299,30 @@ void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, 
     }
 }
 
+// A map of `height` x `width` x `channels` pooled 2x2 with stride 2 and
+// same padding as it is made, two rows at a time. Each thread gets a row
+// maker from `rowMaker()`; `makeRow(row, out)` writes a row of the map to
+// `out`. The whole map is never kept.
+template <typename RowMaker>
+Tensor PooledInBands(int height, int width, int channels, std::size_t rowCost, const RowMaker& rowMaker) {
+  const Geometry rows = WindowGeometry(height, 2, 2, Padding::Same);
+  const Geometry cols = WindowGeometry(width, 2, 2, Padding::Same);
+  Tensor pooled = Tensor::ForOverwrite(rows.outSize, cols.outSize, channels);
+  ParallelFor(pooled.height, 2 * rowCost, [&](std::size_t firstRow, std::size_t endRow) {
+    auto makeRow = rowMaker();
+    Tensor band = Tensor::ForOverwrite(2, width, channels);
+    Tensor pooledRow = Tensor::ForOverwrite(1, pooled.width, channels);
+    for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
+      const int top = row * 2 - rows.padBefore;
+      band.height = std::min(2, height - top);
+      for (int y = 0; y < band.height; ++y) makeRow(top + y, band.Pixel(y, 0));
+      PoolRows(band, {2, 2, {0, cols.padBefore}}, 0, 1, pooledRow);
+      std::copy(pooledRow.values.begin(), pooledRow.values.end(), pooled.Pixel(row, 0));
+    }
+  });
+  return pooled;
+}
+
 }  // namespace
 
 Convolution::Convolution(int kernel, int inChannels, int outChannels, const std::vector<float>& filters,
@@ -355,28 +381,17 @@ Tensor Convolution::Apply(const Tensor& input, int stride, Padding padding, Acti
 }
 
 Tensor Convolution::ApplyAndPool(const Tensor& input, Activation activation) const {
-  const int height = input.height - kernel_ + 1, width = input.width - kernel_ + 1;
-  const Geometry rows = WindowGeometry(height, 2, 2, Padding::Same);
-  const Geometry cols = WindowGeometry(width, 2, 2, Padding::Same);
-  Tensor pooled = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels_);
   const Product product{panels_.data(), bias_.data(), kernel_ * kernel_ * inChannels_, outChannels_, activation};
+  const int width = input.width - kernel_ + 1;
   const std::size_t inputRow = static_cast<std::size_t>(input.width) * inChannels_;
-  ParallelFor(pooled.height, static_cast<std::size_t>(2) * width * product.depth * outChannels_,
-              [&](std::size_t firstRow, std::size_t endRow) {
-                Tensor band = Tensor::ForOverwrite(2, width, outChannels_);
-                Tensor pooledRow = Tensor::ForOverwrite(1, pooled.width, outChannels_);
-                for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
-                  const int top = row * 2 - rows.padBefore;
-                  band.height = std::min(2, height - top);
-                  for (int y = 0; y < band.height; ++y)
-                    product.Apply(RowWindows{input.Pixel(top + y, 0), inChannels_, kernel_, kernel_ * inChannels_,
-                                             inputRow},
-                                  y * width, width, band);
-                  PoolRows(band, {2, 2, {0, cols.padBefore}}, 0, 1, pooledRow);
-                  std::copy(pooledRow.values.begin(), pooledRow.values.end(), pooled.Pixel(row, 0));
-                }
-              });
-  return pooled;
+  return PooledInBands(input.height - kernel_ + 1, width, outChannels_,
+                       static_cast<std::size_t>(width) * product.depth * outChannels_, [&] {
+                         return [&](int row, float* out) {
+                           product.Apply(RowWindows{input.Pixel(row, 0), inChannels_, kernel_,
+                                                    kernel_ * inChannels_, inputRow},
+                                         width, out);
+                         };
+                       });
 }
 
 Tensor DepthwiseConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
@@ -402,31 +417,78 @@ void DepthwiseConvolution::ScaleOutputs(const std::vector<float>& weights, const
   for (std::size_t c = 0; c < channels; ++c) bias_[c] = bias_[c] * weights[c] + biases[c];
 }
 
+// Makes a separable layer's output a row at a time: each row of the
+// depthwise filter goes into the product while it is in cache, instead of
+// through a map of its own.
+class SeparableRows {
+ public:
+  SeparableRows(const Tensor& input, const float* depthwise, const float* depthwiseBias, const Product& product,
+                int stride, Padding padding)
+      : input_(input),
+        depthwise_(depthwise),
+        rows_(WindowGeometry(input.height, 3, stride, padding)),
+        cols_(WindowGeometry(input.width, 3, stride, padding)),
+        stride_(stride),
+        finish_{depthwiseBias},
+        product_(product) {}
+
+  int height() const { return rows_.outSize; }
+  int width() const { return cols_.outSize; }
+  std::size_t RowCost() const {
+    return static_cast<std::size_t>(width()) * input_.channels * (9 + product_.columns);
+  }
+
+  // Row `row` of the output into `out`; `filtered` holds a row of the
+  // depthwise filter's output.
+  void Make(int row, float* filtered, float* out) const {
+    FilterRows(input_, depthwise_, stride_, {rows_.padBefore, cols_.padBefore}, row, row + 1, finish_, width(),
+               filtered);
+    product_.Apply(RowWindows{filtered, input_.channels, 1, input_.channels, 0}, width(), out);
+  }
+  std::unique_ptr<float[]> FilteredRow() const {
+    // Every value of the row is written before the product reads it.
+    return std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(width()) * input_.channels);
+  }
+
+ private:
+  const Tensor& input_;
+  const float* depthwise_;
+  Geometry rows_, cols_;
+  int stride_;
+  Finish finish_;
+  Product product_;
+};
+
+SeparableRows SeparableConvolution::RowsOf(const Tensor& input, int stride, Padding padding,
+                                           Activation activation) const {
+  const float* depthwiseBias = depthwise_.bias_.empty() ? nullptr : depthwise_.bias_.data();
+  return SeparableRows(input, depthwise_.filters_.data(), depthwiseBias,
+                       Product{pointwise_.panels_.data(), pointwise_.bias_.data(), input.channels,
+                               pointwise_.outChannels_, activation},
+                       stride, padding);
+}
+
 Tensor SeparableConvolution::Apply(const Tensor& input, int stride, Padding padding, Activation activation) const {
-  const Geometry rows = WindowGeometry(input.height, 3, stride, padding);
-  const Geometry cols = WindowGeometry(input.width, 3, stride, padding);
+  const SeparableRows rows = RowsOf(input, stride, padding, activation);
   // Small maps keep the two steps: the product then shares each pass's
   // channels out among the threads, which rows alone would leave idle.
-  if (rows.outSize < kRowsToFuse)
+  if (rows.height() < kRowsToFuse)
     return pointwise_.Apply(depthwise_.Apply(input, stride, padding), 1, Padding::Valid, activation);
-  // Each row of the depthwise filter goes into the product while it is in
-  // cache, instead of through a map of its own.
-  const int channels = input.channels, outChannels = pointwise_.outChannels_;
-  Tensor output = Tensor::ForOverwrite(rows.outSize, cols.outSize, outChannels);
-  const Finish finish = FinishOf(depthwise_.bias_, channels, Activation::None);
-  const Product product{pointwise_.panels_.data(), pointwise_.bias_.data(), channels, outChannels, activation};
-  ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * channels * (9 + outChannels),
-              [&](std::size_t firstRow, std::size_t endRow) {
-                // Every value of the row is written before the product reads it.
-                const auto filtered =
-                    std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(cols.outSize) * channels);
-                for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
-                  FilterRows(input, depthwise_.filters_.data(), stride, {rows.padBefore, cols.padBefore}, row,
-                             row + 1, finish, cols.outSize, filtered.get());
-                  product.Apply(filtered.get(), row * cols.outSize, cols.outSize, output);
-                }
-              });
+  Tensor output = Tensor::ForOverwrite(rows.height(), rows.width(), pointwise_.outChannels_);
+  ParallelFor(rows.height(), rows.RowCost(), [&](std::size_t firstRow, std::size_t endRow) {
+    const auto filtered = rows.FilteredRow();
+    for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row)
+      rows.Make(row, filtered.get(), output.Pixel(row, 0));
+  });
   return output;
+}
+
+Tensor SeparableConvolution::ApplyAndPool(const Tensor& input, Activation activation) const {
+  const SeparableRows rows = RowsOf(input, 1, Padding::Same, activation);
+  if (rows.height() < kRowsToFuse) return MaxPool(Apply(input, 1, Padding::Same, activation), 2, 2, Padding::Same);
+  return PooledInBands(rows.height(), rows.width(), pointwise_.outChannels_, rows.RowCost(), [&] {
+    return [&rows, filtered = rows.FilteredRow()](int row, float* out) { rows.Make(row, filtered.get(), out); };
+  });
 }
 
 std::vector<float> WeightReader::Take(const std::string& name, const std::vector<int>& shape) {

@@ -70,6 +70,8 @@ class DepthwiseConvolution {
 
 // A 3x3 depthwise convolution without bias followed by a 1x1 convolution
 // with bias.
+class SeparableRows;
+
 class SeparableConvolution {
  public:
   SeparableConvolution() = default;
@@ -79,7 +81,13 @@ class SeparableConvolution {
   Tensor Apply(const Tensor& input, int stride, Padding padding,
                Activation activation = Activation::None) const;
 
+  // Apply with stride 1 and same padding, then a 2x2 max pool with stride
+  // 2 and same padding, two rows at a time on large maps.
+  Tensor ApplyAndPool(const Tensor& input, Activation activation) const;
+
  private:
+  SeparableRows RowsOf(const Tensor& input, int stride, Padding padding, Activation activation) const;
+
   DepthwiseConvolution depthwise_;
   Convolution pointwise_;
 };

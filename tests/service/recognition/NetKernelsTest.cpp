@@ -246,16 +246,18 @@ TEST(NetKernelsTest, ConvolutionAndPoolInOneGoMatchesThemOneAfterTheOther) {
   }
 }
 
-// A separable layer filters and multiplies row by row on large maps: the
-// same numbers as the depthwise filter and the product one after the other,
-// with either stride, channel counts off the register blocks, and the small
-// maps that keep the two steps.
+// A separable layer filters and multiplies row by row on large maps, and
+// pools two rows at a time: the same numbers as the depthwise filter, the
+// product and the pool one after the other, with either stride, odd sizes,
+// channel counts off the register blocks, and the small maps that keep the
+// steps apart.
 TEST(NetKernelsTest, SeparableLayerMatchesItsTwoStepsOneAfterTheOther) {
   std::mt19937 random(23);
   struct Case {
     int height, width, channels, outChannels, stride;
   };
-  const Case cases[] = {{40, 37, 16, 32, 1}, {41, 30, 12, 20, 2}, {33, 33, 64, 128, 2}, {8, 9, 32, 64, 1}};
+  const Case cases[] = {{40, 37, 16, 32, 1}, {41, 30, 12, 20, 2}, {33, 33, 64, 128, 2},
+                        {8, 9, 32, 64, 1},   {35, 36, 24, 16, 1}};
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::Message() << test.height << "x" << test.width << "x" << test.channels << " -> "
                                       << test.outChannels << " stride " << test.stride);
@@ -272,6 +274,12 @@ TEST(NetKernelsTest, SeparableLayerMatchesItsTwoStepsOneAfterTheOther) {
     ASSERT_EQ(together.width, apart.width);
     ASSERT_EQ(together.channels, apart.channels);
     EXPECT_EQ(together.Copy(), apart.Copy());
+    if (test.stride != 1) continue;
+    const Tensor pooledApart = MaxPool(apart, 2, 2, Padding::Same);
+    const Tensor pooledTogether = SeparableConvolution(depthwise, pointwise).ApplyAndPool(input, Activation::LeakyRelu);
+    ASSERT_EQ(pooledTogether.height, pooledApart.height);
+    ASSERT_EQ(pooledTogether.width, pooledApart.width);
+    EXPECT_EQ(pooledTogether.Copy(), pooledApart.Copy());
   }
 }
 
