@@ -1,5 +1,6 @@
 // Face recognition speed: each net alone, a whole photo, and the search
-// over many stored descriptors.
+// over many stored descriptors. The nets' CPU column is the whole
+// process's: their layers run on every core.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -30,7 +31,7 @@ void BM_DescriptorNet(benchmark::State& state) {
   const RgbImage face = GrayPicture(DescriptorNet::kInputSize);
   for (auto _ : state) benchmark::DoNotOptimize(net->Describe(face));
 }
-BENCHMARK(BM_DescriptorNet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DescriptorNet)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_LandmarkNet(benchmark::State& state) {
   const auto net = LandmarkNet::Load(kModelDir);
@@ -38,7 +39,7 @@ void BM_LandmarkNet(benchmark::State& state) {
   const RgbImage face = GrayPicture(LandmarkNet::kInputSize);
   for (auto _ : state) benchmark::DoNotOptimize(net->Forward(face));
 }
-BENCHMARK(BM_LandmarkNet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LandmarkNet)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_DetectorNet(benchmark::State& state) {
   const auto detector = FaceDetector::Load(kModelDir);
@@ -46,7 +47,9 @@ void BM_DetectorNet(benchmark::State& state) {
   const RgbImage square = GrayPicture(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(detector->Forward(square));
 }
-BENCHMARK(BM_DetectorNet)->Arg(608)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectorNet)
+    ->Arg(608)->Arg(320)->Arg(224)->Arg(160)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Decoding, detection, landmarks, alignment and descriptor of a 1920-pixel
 // group photo.
@@ -56,7 +59,7 @@ void BM_DescribePhoto(benchmark::State& state) {
   if (!recognizer.Loaded() || photo.empty()) return state.SkipWithError("no weights or sample photo");
   for (auto _ : state) benchmark::DoNotOptimize(recognizer.Describe(photo, QualityControl::Normal));
 }
-BENCHMARK(BM_DescribePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DescribePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Every face of a picture, at most range(1) of them: the sample photo of
 // three people (range(0) 0) or ten sample faces in two rows (1).
@@ -71,7 +74,7 @@ void BM_DescribeEveryFace(benchmark::State& state) {
 }
 BENCHMARK(BM_DescribeEveryFace)
     ->Args({0, 1})->Args({0, 10})->Args({1, 1})->Args({1, 10})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // What the decoding entry point adds to libjpeg for a 1920-pixel photo: the
 // format is sniffed, the EXIF orientation read, and a sideways photo turned.
