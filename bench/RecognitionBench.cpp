@@ -97,7 +97,7 @@ void BM_DecodePictureSideways(benchmark::State& state) {
 BENCHMARK(BM_DecodePictureSideways)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 150-pixel cut of a face too tight to be found: the worst case of a small
-// picture, both looks (the second with a border) and no face.
+// picture, every look (the later ones with borders) and no face.
 void BM_DescribeTightCutNoFace(benchmark::State& state) {
   const NeuralFaceRecognizer recognizer(kModelDir);
   const Bytes crop = test::Converted(std::string(VANTOREL_FACE_SAMPLES_DIR) +
