@@ -42,7 +42,10 @@ start_session() {
   export HOME=$SESSION_WORK/home XDG_DATA_HOME=$SESSION_WORK/data XDG_CONFIG_HOME=$SESSION_WORK/config
   mkdir -p "$HOME/Desktop" "$XDG_CONFIG_HOME"
   # Xvfb picks a free display itself and writes its number to the descriptor.
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$SESSION_WORK/display" >"$SESSION_WORK/xvfb.log" 2>&1 &
+  # Without -noreset it starts itself over each time its last client leaves,
+  # and a program started at that moment is refused ("Can't open display").
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$SESSION_WORK/display" \
+    >"$SESSION_WORK/xvfb.log" 2>&1 &
   SESSION_PIDS+=($!)
   wait_until 10 test -s "$SESSION_WORK/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$SESSION_WORK/display")"
