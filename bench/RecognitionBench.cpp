@@ -96,17 +96,18 @@ void BM_DecodePictureSideways(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePictureSideways)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A 150-pixel cut of a face too tight to be found: the worst case of a small
-// picture, every look (the later ones with borders) and no face.
-void BM_DescribeTightCutNoFace(benchmark::State& state) {
+// A 150-pixel picture without a face, cut from the sample photo's dark
+// corner: the worst case of a small picture, every look (the later ones
+// with borders) and nothing found.
+void BM_DescribeSmallPictureNoFace(benchmark::State& state) {
   const NeuralFaceRecognizer recognizer(kModelDir);
   const Bytes crop = test::Converted(std::string(VANTOREL_FACE_SAMPLES_DIR) +
-                                         "/sample1.jpg -crop 180x180+852+478 +repage -resize 150x150",
+                                         "/sample1.jpg -crop 180x180+0+1000 +repage -resize 150x150",
                                      "jpg");
   if (!recognizer.Loaded() || crop.empty()) return state.SkipWithError("no weights or sample photo");
   for (auto _ : state) benchmark::DoNotOptimize(recognizer.Describe(crop, QualityControl::Low));
 }
-BENCHMARK(BM_DescribeTightCutNoFace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DescribeSmallPictureNoFace)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_BestMatches(benchmark::State& state) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
