@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ParallelFor.h"
+
 namespace vantorel::service {
 
 namespace {
@@ -52,6 +54,10 @@ struct SourcePoint {
   float fx, fy;
 };
 
+// What sampling one output pixel costs, in the units ParallelFor weighs
+// work in (multiply-adds): three channels of four taps and the blends.
+constexpr std::size_t kSampleCost = 30;
+
 // sx, sy > -1: truncating after adding 1 is floor without its call.
 SourcePoint Locate(double sx, double sy) {
   const int left = static_cast<int>(sx + 1) - 1;
@@ -89,18 +95,21 @@ void InterpolateAtEdge(const RgbImage& source, const SourcePoint& at, std::uint8
 
 RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int height) {
   RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const double sx = map.xx * x + map.xy * y + map.x0;
-      const double sy = map.yx * x + map.yy * y + map.y0;
-      if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
-      const SourcePoint at = Locate(sx, sy);
-      std::uint8_t* out = output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-      if (at.left >= 0 && at.top >= 0 && at.left + 1 < source.width && at.top + 1 < source.height)
-        InterpolateInside(source, at, out);
-      else
-        InterpolateAtEdge(source, at, out);
-    }
+  // The detector's squares are large enough to share out among the cores.
+  ParallelFor(height, static_cast<std::size_t>(width) * kSampleCost, [&](std::size_t firstRow, std::size_t endRow) {
+    for (int y = static_cast<int>(firstRow); y < static_cast<int>(endRow); ++y)
+      for (int x = 0; x < width; ++x) {
+        const double sx = map.xx * x + map.xy * y + map.x0;
+        const double sy = map.yx * x + map.yy * y + map.y0;
+        if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
+        const SourcePoint at = Locate(sx, sy);
+        std::uint8_t* out = output.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        if (at.left >= 0 && at.top >= 0 && at.left + 1 < source.width && at.top + 1 < source.height)
+          InterpolateInside(source, at, out);
+        else
+          InterpolateAtEdge(source, at, out);
+      }
+  });
   return output;
 }
 
