@@ -13,6 +13,8 @@
 //                      as nets trained on such crops expect (RGB bytes)
 //   NAME#I.loose224.rgb the same alignment at 224 px with more margin
 //   NAME#I.current.f32 the recognizer's descriptor of the face (floats)
+//   NAME#I.current.flip.f32, NAME#I.current.shift0..3.f32
+//                      the descriptor of its chip mirrored, and moved 3 px
 // and one line "FOLDER<TAB>NAME<TAB>I" per face to OUT_FOLDER/VERSION/faces.tsv.
 #include <algorithm>
 #include <array>

@@ -1,9 +1,11 @@
 // Same-person pairs accepted at a fixed false-accept rate, per descriptor and
 // set of pictures, from the descriptors face_chips and describe.mjs wrote.
 //   node compare.mjs CHIPS_DIR PAIRS_DIR DESCRIPTOR...
-// A DESCRIPTOR is "current" (the service's, Euclidean distance), a candidate
-// name (cosine distance of unit vectors), "<candidate>+flip" (the face's and
-// its mirror image's unit vectors added), or "current&<descriptor>*W" (both
+// A DESCRIPTOR is "current" (the service's, Euclidean distance);
+// "current+flip", "current+shifts" or "current+flip+shifts" (the service's
+// descriptors of the chip and of it mirrored or moved, averaged); a candidate
+// name (cosine distance of unit vectors); "<candidate>+flip" (the face's and
+// its mirror image's unit vectors added); or "current&<descriptor>*W" (both
 // unit vectors side by side, the second weighted W).
 import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';

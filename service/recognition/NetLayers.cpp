@@ -194,6 +194,10 @@ struct Product {
   void Apply(const float* windows, int first, int count, Tensor& output) const {
     Apply(RowWindows{windows, depth, 1, depth, 0}, first, count, output);
   }
+  // `count` output pixels written from `out` on, from their unrolled windows.
+  void Apply(const float* windows, int count, float* out) const {
+    Apply(RowWindows{windows, depth, 1, depth, 0}, count, out);
+  }
   void Apply(const RowWindows& windows, int first, int count, Tensor& output) const {
     Apply(windows, count, output.values.data() + static_cast<std::size_t>(first) * outputColumns);
   }
@@ -422,14 +426,14 @@ void DepthwiseConvolution::ScaleOutputs(const std::vector<float>& weights, const
 // through a map of its own.
 class SeparableRows {
  public:
-  SeparableRows(const Tensor& input, const float* depthwise, const float* depthwiseBias, const Product& product,
+  SeparableRows(const Tensor& input, const float* depthwise, const Finish& depthwiseFinish, const Product& product,
                 int stride, Padding padding)
       : input_(input),
         depthwise_(depthwise),
         rows_(WindowGeometry(input.height, 3, stride, padding)),
         cols_(WindowGeometry(input.width, 3, stride, padding)),
         stride_(stride),
-        finish_{depthwiseBias},
+        finish_(depthwiseFinish),
         product_(product) {}
 
   int height() const { return rows_.outSize; }
@@ -443,7 +447,7 @@ class SeparableRows {
   void Make(int row, float* filtered, float* out) const {
     FilterRows(input_, depthwise_, stride_, {rows_.padBefore, cols_.padBefore}, row, row + 1, finish_, width(),
                filtered);
-    product_.Apply(RowWindows{filtered, input_.channels, 1, input_.channels, 0}, width(), out);
+    product_.Apply(filtered, width(), out);
   }
   std::unique_ptr<float[]> FilteredRow() const {
     // Every value of the row is written before the product reads it.
@@ -461,8 +465,7 @@ class SeparableRows {
 
 SeparableRows SeparableConvolution::RowsOf(const Tensor& input, int stride, Padding padding,
                                            Activation activation) const {
-  const float* depthwiseBias = depthwise_.bias_.empty() ? nullptr : depthwise_.bias_.data();
-  return SeparableRows(input, depthwise_.filters_.data(), depthwiseBias,
+  return SeparableRows(input, depthwise_.filters_.data(), FinishOf(depthwise_.bias_, input.channels, Activation::None),
                        Product{pointwise_.panels_.data(), pointwise_.bias_.data(), input.channels,
                                pointwise_.outChannels_, activation},
                        stride, padding);

@@ -43,7 +43,7 @@ class NeuralFaceRecognizer : public FaceRecognizer {
   // narrower keeps a face near the edge of a larger picture small enough to
   // be seen, the wider gives a face that fills a tight crop room around it.
   static constexpr int kRetryBorderPercents[] = {25, 50};
-  // Pictures longer than this are reduced before that second look.
+  // Pictures longer than this are reduced before those looks.
   static constexpr int kRetryLongestSide = 1024;
   // The SSD detector's least score for a face; the default of the package
   // its weights come from.
@@ -77,7 +77,8 @@ class NeuralFaceRecognizer : public FaceRecognizer {
 
   // With `everyFace`, the second detector's faces are added to the first's.
   FoundFaces FindFaces(const RgbImage& picture, bool everyFace) const;
-  // A second look with the picture's edges continued outwards.
+  // Another look with the picture's edges continued outwards by
+  // `borderPercent` of its longer side.
   FoundFaces FindFacesWithBorder(const RgbImage& picture, int borderPercent) const;
   LocatedFace LocateFace(const RgbImage& picture, const FaceBox& face) const;
   // The descriptor of `face`, found in `picture`; its location is the box's.
