@@ -4,29 +4,53 @@
 #include <cmath>
 #include <mutex>
 
+#include "Lanes.h"
 #include "ParallelFor.h"
 
 namespace vantorel::service {
 namespace {
 
-// Eight floats at a time, in eight running sums: the compiler may not
-// reorder a plain float sum into vector lanes itself.
-typedef float Lanes __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline float SquaredDistance(const float* a, const float* b, std::size_t size) {
-  Lanes sums = {};
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    Lanes x, y;
-    __builtin_memcpy(&x, a + i, sizeof x);
-    __builtin_memcpy(&y, b + i, sizeof y);
-    const Lanes difference = x - y;
-    sums += difference * difference;
+// Sixteen floats at a time, in sixteen running sums (the compiler may not
+// reorder a plain float sum into vector lanes itself): one AVX-512 register
+// or two AVX ones, added up the same way, so both instruction sets give the
+// same sum. A tail shorter than sixteen goes the same way, padded with zeros.
+template <typename V>
+class SquaredSums {
+ public:
+  [[gnu::always_inline]] void Add(const float* a, const float* b) {
+    for (int part = 0; part < kParts; ++part) {
+      V x, y;
+      LoadLanes(x, a + part * kLanesOf<V>);
+      LoadLanes(y, b + part * kLanesOf<V>);
+      const V difference = x - y;
+      sums_[part] += difference * difference;
+    }
   }
-  float sum = 0;
-  for (int lane = 0; lane < 8; ++lane) sum += sums[lane];
-  for (; i < size; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-  return sum;
+  [[gnu::always_inline]] float Total() const {
+    float lanes[16];
+    for (int part = 0; part < kParts; ++part) StoreLanes(lanes + part * kLanesOf<V>, sums_[part]);
+    float total = 0;
+    for (int lane = 0; lane < 8; ++lane) total += lanes[lane] + lanes[lane + 8];
+    return total;
+  }
+
+ private:
+  static constexpr int kParts = 16 / kLanesOf<V>;
+  V sums_[kParts] = {};
+};
+
+template <typename V>
+[[gnu::always_inline]] inline float SquaredDistance(const float* a, const float* b, std::size_t size) {
+  SquaredSums<V> sums;
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) sums.Add(a + i, b + i);
+  if (i < size) {
+    float aTail[16] = {}, bTail[16] = {};
+    std::copy(a + i, a + size, aTail);
+    std::copy(b + i, b + size, bTail);
+    sums.Add(aTail, bTail);
+  }
+  return sums.Total();
 }
 
 struct Candidate {
@@ -50,18 +74,39 @@ void Offer(std::vector<Candidate>& heap, std::size_t limit, Candidate candidate)
   }
 }
 
-// Built for AVX2 + FMA machines and for any x86-64, picked at load time.
-[[gnu::target_clones("arch=x86-64-v3", "default")]]
-void ScanRange(std::span<const float> query, std::span<const float> stored, std::size_t first, std::size_t end,
-               std::size_t limit, std::vector<Candidate>& heap) {
+template <typename V>
+[[gnu::always_inline]] inline void ScanRangeIn(std::span<const float> query, std::span<const float> stored,
+                                               std::size_t first, std::size_t end, std::size_t limit,
+                                               std::vector<Candidate>& heap) {
   const std::size_t size = query.size();
   for (std::size_t i = first; i < end; ++i)
-    Offer(heap, limit, {SquaredDistance(query.data(), stored.data() + i * size, size), i});
+    Offer(heap, limit, {SquaredDistance<V>(query.data(), stored.data() + i * size, size), i});
+}
+
+[[gnu::target("arch=x86-64-v4")]]
+void ScanRangeWide(std::span<const float> query, std::span<const float> stored, std::size_t first, std::size_t end,
+                   std::size_t limit, std::vector<Candidate>& heap) {
+  ScanRangeIn<WideLanes>(query, stored, first, end, limit, heap);
+}
+
+// Built for AVX2 + FMA machines and for any x86-64, picked at load time.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void ScanRangeNarrow(std::span<const float> query, std::span<const float> stored, std::size_t first,
+                     std::size_t end, std::size_t limit, std::vector<Candidate>& heap) {
+  ScanRangeIn<Lanes>(query, stored, first, end, limit, heap);
+}
+
+void ScanRange(std::span<const float> query, std::span<const float> stored, std::size_t first, std::size_t end,
+               std::size_t limit, std::vector<Candidate>& heap) {
+  if (WideLanesAvailable())
+    ScanRangeWide(query, stored, first, end, limit, heap);
+  else
+    ScanRangeNarrow(query, stored, first, end, limit, heap);
 }
 
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 float SquaredDistanceOf(std::span<const float> a, std::span<const float> b) {
-  return SquaredDistance(a.data(), b.data(), a.size());
+  return SquaredDistance<Lanes>(a.data(), b.data(), a.size());
 }
 
 }  // namespace

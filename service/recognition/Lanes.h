@@ -1,18 +1,30 @@
 #pragma once
-// Eight floats the compiler keeps in one AVX register (two SSE ones on
-// machines without AVX), for the kernels built for both.
+// Floats the compiler keeps in vector registers, for the kernels built for
+// several instruction sets: eight in one AVX register (two SSE ones on
+// machines without AVX), sixteen in one AVX-512 register.
 
 namespace vantorel::service {
 
 typedef float Lanes __attribute__((vector_size(32)));
 inline constexpr int kLaneCount = 8;
 
-[[gnu::always_inline]] inline void LoadLanes(Lanes& lanes, const float* at) {
+typedef float WideLanes __attribute__((vector_size(64)));
+
+template <typename V>
+inline constexpr int kLanesOf = sizeof(V) / sizeof(float);
+
+template <typename V>
+[[gnu::always_inline]] inline void LoadLanes(V& lanes, const float* at) {
   __builtin_memcpy(&lanes, at, sizeof lanes);
 }
 
-[[gnu::always_inline]] inline void StoreLanes(float* at, const Lanes& lanes) {
+template <typename V>
+[[gnu::always_inline]] inline void StoreLanes(float* at, const V& lanes) {
   __builtin_memcpy(at, &lanes, sizeof lanes);
 }
+
+// Whether this processor runs the AVX-512 kernels; VANTOREL_AVX512=0 keeps
+// to AVX2, to compare the two on one machine.
+bool WideLanesAvailable();
 
 }  // namespace vantorel::service

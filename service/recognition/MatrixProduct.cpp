@@ -1,22 +1,12 @@
 #include "MatrixProduct.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 #include <vector>
 
 #include "Lanes.h"
 
 namespace vantorel::service {
 namespace {
-
-// Sixteen floats: one AVX-512 register.
-typedef float WideLanes __attribute__((vector_size(64)));
-
-[[gnu::always_inline]] inline void Load(Lanes& lanes, const float* at) { LoadLanes(lanes, at); }
-[[gnu::always_inline]] inline void Load(WideLanes& lanes, const float* at) {
-  __builtin_memcpy(&lanes, at, sizeof lanes);
-}
 
 template <typename V>
 [[gnu::always_inline]] inline void Activate(V& lanes, Activation activation) {
@@ -37,17 +27,17 @@ template <typename V>
 template <typename V, int Rows>
 [[gnu::always_inline]] inline void MultiplyBlock(const RowWindows& a, const float* panel, int width, const float* bias,
                                                  float* c, int cStride, Activation activation) {
-  constexpr int kVectors = kColumnBlock / (sizeof(V) / sizeof(float));
-  constexpr int kLanes = sizeof(V) / sizeof(float);
+  constexpr int kLanes = kLanesOf<V>;
+  constexpr int kVectors = kColumnBlock / kLanes;
   V sums[Rows][kVectors];
   for (int r = 0; r < Rows; ++r)
-    for (int l = 0; l < kVectors; ++l) Load(sums[r][l], bias + kLanes * l);
+    for (int l = 0; l < kVectors; ++l) LoadLanes(sums[r][l], bias + kLanes * l);
   const float* bRow = panel;
   for (int segment = 0; segment < a.segments; ++segment) {
     const float* aSegment = a.first + static_cast<std::size_t>(segment) * a.segmentPitch;
     for (int i = 0; i < a.segmentLength; ++i, bRow += kColumnBlock) {
       V bLanes[kVectors];
-      for (int l = 0; l < kVectors; ++l) Load(bLanes[l], bRow + kLanes * l);
+      for (int l = 0; l < kVectors; ++l) LoadLanes(bLanes[l], bRow + kLanes * l);
       for (int r = 0; r < Rows; ++r) {
         const float aValue = aSegment[static_cast<std::size_t>(r) * a.rowStride + i];
         for (int l = 0; l < kVectors; ++l) sums[r][l] += aValue * bLanes[l];
@@ -98,20 +88,7 @@ void MultiplyNarrow(const RowWindows& a, int rows, const float* panels, int colu
   MultiplyAll<Lanes, 6>(a, rows, panels, columns, bias, c, activation);
 }
 
-bool KeptToAvx2() {
-  const char* choice = std::getenv("VANTOREL_AVX512");
-  return choice && std::string_view(choice) == "0";
-}
-
 }  // namespace
-
-bool WideProductAvailable() {
-  // VANTOREL_AVX512=0 keeps to AVX2, to compare the two on one machine.
-  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-                                !KeptToAvx2();
-  return available;
-}
 
 std::vector<float> PackPanels(const std::vector<float>& b, int depth, int columns) {
   const int panelCount = (columns + kColumnBlock - 1) / kColumnBlock;
@@ -125,7 +102,7 @@ std::vector<float> PackPanels(const std::vector<float>& b, int depth, int column
 
 void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int columns, const float* bias,
                      ProductOutput c, Activation activation, ProductWidth width) {
-  if (width == ProductWidth::Widest && WideProductAvailable())
+  if (width == ProductWidth::Widest && WideLanesAvailable())
     MultiplyWide(a, rows, panels, columns, bias, c, activation);
   else
     MultiplyNarrow(a, rows, panels, columns, bias, c, activation);

@@ -53,7 +53,4 @@ void MultiplyAddBias(const RowWindows& a, int rows, const float* panels, int col
 void MultiplyAddBias(const float* a, int rows, int depth, const float* panels, int columns, const float* bias,
                      float* c, Activation activation, ProductWidth width = ProductWidth::Widest);
 
-// Whether this processor runs the AVX-512 product.
-bool WideProductAvailable();
-
 }  // namespace vantorel::service

@@ -93,18 +93,20 @@ Finish FinishOf(const std::vector<float>& bias, int channels, Activation activat
   return finish;
 }
 
-// One output pixel's channels [first, first + 8 * kBlocks) of the 3 x 3
-// depthwise filter, summed in registers over the taps inside the input.
-template <int kBlocks>
+// One output pixel's channels [first, first + kBlocks vectors of V) of the
+// 3 x 3 depthwise filter, summed in registers over the taps inside the
+// input. Each channel is summed in the same order whatever V's width.
+template <typename V, int kBlocks>
 [[gnu::always_inline]] inline void FilterPixelLanes(const Tensor& input, const float* depthwise, int top, int left,
                                                     int first, const Finish& finish, float* out) {
+  constexpr int kLanes = kLanesOf<V>;
   const int channels = input.channels;
-  Lanes sums[kBlocks];
+  V sums[kBlocks];
   for (int b = 0; b < kBlocks; ++b) {
     if (finish.bias)
-      LoadLanes(sums[b], finish.bias + first + kLaneCount * b);
+      LoadLanes(sums[b], finish.bias + first + kLanes * b);
     else
-      sums[b] = Lanes{};
+      sums[b] = V{};
   }
   const int firstY = std::max(0, -top), endY = std::min(3, input.height - top);
   const int firstX = std::max(0, -left), endX = std::min(3, input.width - left);
@@ -113,19 +115,19 @@ template <int kBlocks>
       const float* in = input.Pixel(top + ky, left + kx) + first;
       const float* weights = depthwise + (ky * 3 + kx) * channels + first;
       for (int b = 0; b < kBlocks; ++b) {
-        Lanes value, weight;
-        LoadLanes(value, in + kLaneCount * b);
-        LoadLanes(weight, weights + kLaneCount * b);
+        V value, weight;
+        LoadLanes(value, in + kLanes * b);
+        LoadLanes(weight, weights + kLanes * b);
         sums[b] += value * weight;
       }
     }
-  const Lanes zero = {}, least = zero + finish.least, most = zero + finish.most;
+  const V zero = {}, least = zero + finish.least, most = zero + finish.most;
   for (int b = 0; b < kBlocks; ++b) {
     // Without a branch: the slope below zero, then the clamp.
-    Lanes v = (sums[b] > zero ? sums[b] : zero) + finish.slope * (sums[b] < zero ? sums[b] : zero);
+    V v = (sums[b] > zero ? sums[b] : zero) + finish.slope * (sums[b] < zero ? sums[b] : zero);
     v = v > least ? v : least;
     v = v < most ? v : most;
-    StoreLanes(out + first + kLaneCount * b, v);
+    StoreLanes(out + first + kLanes * b, v);
   }
 }
 
@@ -142,22 +144,46 @@ template <int kBlocks>
 
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
 // its own weights, `outWidth` pixels each, written one after another from
-// `out`. Built for AVX2 + FMA machines and for any x86-64, as the matrix
-// product is.
-[[gnu::target_clones("arch=x86-64-v3", "default")]]
-void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
-                const Finish& finish, int outWidth, float* out) {
+// `out`: the channels four vectors of V at a time, then one, then eight
+// lanes, then one by one.
+template <typename V>
+[[gnu::always_inline]] inline void FilterRowsIn(const Tensor& input, const float* depthwise, int stride, Offset pad,
+                                                int firstRow, int endRow, const Finish& finish, int outWidth,
+                                                float* out) {
+  constexpr int kLanes = kLanesOf<V>;
   const int channels = input.channels;
   for (int oy = firstRow; oy < endRow; ++oy)
     for (int ox = 0; ox < outWidth; ++ox, out += channels) {
       const int top = oy * stride - pad.rows, left = ox * stride - pad.cols;
       int c = 0;
-      for (; c + 4 * kLaneCount <= channels; c += 4 * kLaneCount)
-        FilterPixelLanes<4>(input, depthwise, top, left, c, finish, out);
+      for (; c + 4 * kLanes <= channels; c += 4 * kLanes)
+        FilterPixelLanes<V, 4>(input, depthwise, top, left, c, finish, out);
+      for (; c + kLanes <= channels; c += kLanes) FilterPixelLanes<V, 1>(input, depthwise, top, left, c, finish, out);
       for (; c + kLaneCount <= channels; c += kLaneCount)
-        FilterPixelLanes<1>(input, depthwise, top, left, c, finish, out);
+        FilterPixelLanes<Lanes, 1>(input, depthwise, top, left, c, finish, out);
       for (; c < channels; ++c) FilterPixelChannel(input, depthwise, top, left, c, finish, out);
     }
+}
+
+[[gnu::target("arch=x86-64-v4")]]
+void FilterRowsWide(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
+                    const Finish& finish, int outWidth, float* out) {
+  FilterRowsIn<WideLanes>(input, depthwise, stride, pad, firstRow, endRow, finish, outWidth, out);
+}
+
+// Built for AVX2 + FMA machines and for any x86-64, as the matrix product is.
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void FilterRowsNarrow(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
+                      const Finish& finish, int outWidth, float* out) {
+  FilterRowsIn<Lanes>(input, depthwise, stride, pad, firstRow, endRow, finish, outWidth, out);
+}
+
+void FilterRows(const Tensor& input, const float* depthwise, int stride, Offset pad, int firstRow, int endRow,
+                const Finish& finish, int outWidth, float* out) {
+  if (WideLanesAvailable())
+    FilterRowsWide(input, depthwise, stride, pad, firstRow, endRow, finish, outWidth, out);
+  else
+    FilterRowsNarrow(input, depthwise, stride, pad, firstRow, endRow, finish, outWidth, out);
 }
 
 // Where a convolution's windows lie on its input.

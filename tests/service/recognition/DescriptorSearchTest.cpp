@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <span>
 
 #include "service/recognition/DescriptorSearch.h"
 
@@ -36,6 +38,26 @@ TEST(DescriptorSearchTest, ManyDescriptorsAreAllScanned) {
   EXPECT_EQ(matches[0].index, kCount - 1);
   EXPECT_NEAR(matches[0].distance, 0.2, 1e-6);
   EXPECT_EQ(matches[1].index, 0u);  // ties go to the earlier descriptor
+}
+
+TEST(DescriptorSearchTest, ScanGivesTheSameDistancesAsComparingTwoDescriptors) {
+  // The scan runs on AVX-512 where the processor has it, the pairwise
+  // distance on AVX2: the sums must come out the same, bit for bit, for
+  // lengths with and without a tail past the last sixteen floats.
+  std::mt19937 random(5);
+  std::normal_distribution<float> value(0.0f, 0.1f);
+  for (const std::size_t size : {128u, 131u, 7u}) {
+    SCOPED_TRACE(size);
+    std::vector<float> query(size), stored(size * 40);
+    for (float& v : query) v = value(random);
+    for (float& v : stored) v = value(random);
+    const auto matches = BestMatches(query, stored, 40);
+    ASSERT_EQ(matches.size(), 40u);
+    for (const DescriptorMatch& match : matches)
+      EXPECT_EQ(match.distance,
+                DescriptorDistance(query, std::span<const float>(stored).subspan(match.index * size, size)))
+          << match.index;
+  }
 }
 
 TEST(DescriptorSearchTest, DistanceOfMismatchedSizesIsInfinite) {
