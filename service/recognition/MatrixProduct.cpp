@@ -46,9 +46,16 @@ template <typename V, int Rows>
   }
   for (int r = 0; r < Rows; ++r) {
     for (int l = 0; l < kVectors; ++l) Activate(sums[r][l], activation);
+    float* out = c + static_cast<std::size_t>(r) * cStride;
+    if (width == kColumnBlock) {
+      // A whole block straight from the registers: a copy of a runtime
+      // length would be a library call per row.
+      for (int l = 0; l < kVectors; ++l) StoreLanes(out + kLanes * l, sums[r][l]);
+      continue;
+    }
     float row[kColumnBlock];
     __builtin_memcpy(row, sums[r], sizeof row);
-    std::copy_n(row, width, c + static_cast<std::size_t>(r) * cStride);
+    std::copy_n(row, width, out);
   }
 }
 
