@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ParallelFor.h"
 
@@ -91,10 +93,88 @@ void InterpolateAtEdge(const RgbImage& source, const SourcePoint& at, std::uint8
   }
 }
 
+// Where one output column (or row) reads from in an upright map: the source
+// column left of the sampling point, its weight and that of the one after.
+struct Tap {
+  int first;
+  float weight, nextWeight;
+};
+
+// The taps along one axis: none for points that fall outside the source.
+std::vector<std::optional<Tap>> TapsAlong(double scale, double offset, int count, int sourceSize) {
+  std::vector<std::optional<Tap>> taps(count);
+  for (int i = 0; i < count; ++i) {
+    const double at = scale * i + offset;
+    if (!(at > -1 && at < sourceSize)) continue;
+    const SourcePoint point = Locate(at, 0);
+    taps[i] = Tap{point.left, 1 - point.fx, point.fx};
+  }
+  return taps;
+}
+
+// Source row `y` blended across for every output column, in floats; rows
+// outside the source are black.
+void BlendAcross(const RgbImage& source, int y, const std::vector<std::optional<Tap>>& columns, float* out) {
+  if (y < 0 || y >= source.height) {
+    std::fill(out, out + columns.size() * 3, 0.0f);
+    return;
+  }
+  const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 3;
+  for (const std::optional<Tap>& tap : columns) {
+    if (tap) {
+      const bool hasFirst = tap->first >= 0, hasNext = tap->first + 1 < source.width;
+      for (int c = 0; c < 3; ++c) {
+        const float p0 = hasFirst ? row[tap->first * 3 + c] : 0.0f;
+        const float p1 = hasNext ? row[tap->first * 3 + 3 + c] : 0.0f;
+        out[c] = p0 * tap->weight + p1 * tap->nextWeight;
+      }
+    }
+    out += 3;
+  }
+}
+
+// An upright map (no turn, no shear): every output column reads the same
+// two source columns on every row, so each source row is blended across
+// once for all the output rows that need it, and the blend down runs along
+// whole rows. The arithmetic is Blend's, value for value.
+void SampleUpright(const RgbImage& source, const AffineMap& map, RgbImage& output) {
+  const auto columns = TapsAlong(map.xx, map.x0, output.width, source.width);
+  const auto rows = TapsAlong(map.yy, map.y0, output.height, source.height);
+  const std::size_t rowValues = static_cast<std::size_t>(output.width) * 3;
+  ParallelFor(output.height, static_cast<std::size_t>(output.width) * kSampleCost,
+              [&](std::size_t firstRow, std::size_t endRow) {
+                std::vector<float> upper(rowValues), lower(rowValues);
+                std::optional<int> upperRow;
+                for (std::size_t y = firstRow; y < endRow; ++y) {
+                  if (!rows[y]) continue;
+                  const Tap& tap = *rows[y];
+                  if (upperRow != tap.first) {
+                    // One row further down: the lower row becomes the upper one.
+                    if (upperRow && *upperRow + 1 == tap.first)
+                      std::swap(upper, lower);
+                    else
+                      BlendAcross(source, tap.first, columns, upper.data());
+                    BlendAcross(source, tap.first + 1, columns, lower.data());
+                    upperRow = tap.first;
+                  }
+                  std::uint8_t* out = output.pixels.data() + y * rowValues;
+                  for (std::size_t i = 0; i < rowValues; ++i)
+                    out[i] = static_cast<std::uint8_t>(
+                        std::clamp(upper[i] * tap.weight + lower[i] * tap.nextWeight, 0.0f, 255.0f) + 0.5f);
+                  for (int x = 0; x < output.width; ++x)
+                    if (!columns[x]) std::fill_n(out + x * 3, 3, 0);
+                }
+              });
+}
+
 }  // namespace
 
 RgbImage Sample(const RgbImage& source, const AffineMap& map, int width, int height) {
   RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
+  if (map.xy == 0 && map.yx == 0) {
+    SampleUpright(source, map, output);
+    return output;
+  }
   // The detector's squares are large enough to share out among the cores.
   ParallelFor(height, static_cast<std::size_t>(width) * kSampleCost, [&](std::size_t firstRow, std::size_t endRow) {
     for (int y = static_cast<int>(firstRow); y < static_cast<int>(endRow); ++y)

@@ -2,7 +2,10 @@
 // must agree with plain bilinear arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <random>
 #include <thread>
 
 #include "service/recognition/ImageSampling.h"
@@ -49,6 +52,57 @@ TEST(ImageSamplingTest, PointsFarOutsideStayBlack) {
   away.x0 = -50;
   const RgbImage sampled = Sample(Ramp(4, 4), away, 4, 4);
   for (const std::uint8_t value : sampled.pixels) EXPECT_EQ(value, 0);
+}
+
+// Bilinear sampling one pixel at a time: black outside the source, blends
+// rounded half up.
+RgbImage PlainBilinear(const RgbImage& source, const AffineMap& map, int width, int height) {
+  RgbImage output{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 0)};
+  auto value = [&](int x, int y, int c) -> float {
+    if (x < 0 || y < 0 || x >= source.width || y >= source.height) return 0.0f;
+    return PixelAt(source, x, y)[c];
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double sx = map.xx * x + map.xy * y + map.x0, sy = map.yx * x + map.yy * y + map.y0;
+      if (!(sx > -1 && sy > -1 && sx < source.width && sy < source.height)) continue;
+      const int left = static_cast<int>(std::floor(sx)), top = static_cast<int>(std::floor(sy));
+      const float fx = static_cast<float>(sx - left), fy = static_cast<float>(sy - top);
+      for (int c = 0; c < 3; ++c) {
+        const float upper = value(left, top, c) * (1 - fx) + value(left + 1, top, c) * fx;
+        const float lower = value(left, top + 1, c) * (1 - fx) + value(left + 1, top + 1, c) * fx;
+        output.pixels[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+            static_cast<std::uint8_t>(std::clamp(upper * (1 - fy) + lower * fy, 0.0f, 255.0f) + 0.5f);
+      }
+    }
+  return output;
+}
+
+TEST(ImageSamplingTest, EveryMapGivesPlainBilinearValues) {
+  // Upright maps take a faster path than turned ones; both must give the
+  // plain arithmetic's values exactly: reductions, enlargements, a mirror,
+  // squares that reach past every edge, and a turned square.
+  std::mt19937 random(3);
+  RgbImage source{97, 61, std::vector<std::uint8_t>(97 * 61 * 3)};
+  for (std::uint8_t& value : source.pixels) value = static_cast<std::uint8_t>(random());
+  struct Case {
+    const char* name;
+    AffineMap map;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"reduced by 1.58", {1.58, 0, 0.29, 0, 1.58, 0.29}, 60, 38},
+      {"enlarged by 1.43", {0.7, 0, -0.15, 0, 0.7, -0.15}, 140, 88},
+      {"past every edge", {1.1, 0, -20.5, 0, 0.9, -9.25}, 120, 90},
+      {"mirrored", {-1, 0, 96, 0, 1, 0.5}, 97, 61},
+      {"wholly outside", {1, 0, 200, 0, 1, 0}, 10, 10},
+      {"turned", {0.96, -0.28, 14, 0.28, 0.96, -8}, 80, 70},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const RgbImage sampled = Sample(source, test.map, test.width, test.height);
+    EXPECT_EQ(sampled.pixels, PlainBilinear(source, test.map, test.width, test.height).pixels);
+  }
 }
 
 TEST(ImageSamplingTest, ShrinkAveragesBlocksAndDropsThePartialEdge) {
