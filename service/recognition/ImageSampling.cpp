@@ -26,13 +26,28 @@ void AverageAcross(const std::vector<int>& bandSums, int width, int runtimeFacto
     }
 }
 
+// Halving, the common case for photos: each output value straight from its
+// four source bytes, rounded as the general path rounds.
+void HalveRows(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::uint8_t* out) {
+  for (int x = 0; x < width; ++x, upper += 6, lower += 6, out += 3)
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((upper[c] + upper[c + 3] + lower[c] + lower[c + 3] + 2) >> 2);
+}
+
 }  // namespace
 
 RgbImage ShrinkByBlocks(const RgbImage& source, int factor) {
   RgbImage shrunk{source.width / factor, source.height / factor, {}};
   shrunk.pixels.resize(static_cast<std::size_t>(shrunk.width) * shrunk.height * 3);
+  const std::size_t sourceRow = static_cast<std::size_t>(source.width) * 3;
+  const std::size_t shrunkRow = static_cast<std::size_t>(shrunk.width) * 3;
+  if (factor == 2) {
+    for (int y = 0; y < shrunk.height; ++y)
+      HalveRows(&source.pixels[2 * y * sourceRow], &source.pixels[(2 * y + 1) * sourceRow], shrunk.width,
+                &shrunk.pixels[y * shrunkRow]);
+    return shrunk;
+  }
   const std::size_t usedRow = static_cast<std::size_t>(shrunk.width) * factor * 3;
-  const auto average = factor == 2 ? AverageAcross<2> : factor == 3 ? AverageAcross<3> : AverageAcross<0>;
+  const auto average = factor == 3 ? AverageAcross<3> : AverageAcross<0>;
   // Column sums of one band of `factor` rows first: that loop runs along
   // rows, which the compiler turns into vector adds.
   std::vector<int> bandSums(usedRow);

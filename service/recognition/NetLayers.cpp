@@ -299,16 +299,17 @@ struct PoolWindow {
 
 // Rows [firstRow, endRow) of the max pool: the largest value under each
 // window, eight channels at a time in registers.
+// `out` is where row `firstRow` of the pooled map starts, `outWidth` pixels
+// to a row.
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
-void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, Tensor& pooled) {
+void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, int outWidth, float* out) {
   const int channels = input.channels;
   constexpr float kNothing = -std::numeric_limits<float>::infinity();
   for (int oy = firstRow; oy < endRow; ++oy)
-    for (int ox = 0; ox < pooled.width; ++ox) {
+    for (int ox = 0; ox < outWidth; ++ox, out += channels) {
       const int top = oy * window.stride - window.pad.rows, left = ox * window.stride - window.pad.cols;
       const int firstY = std::max(0, top), endY = std::min(input.height, top + window.size);
       const int firstX = std::max(0, left), endX = std::min(input.width, left + window.size);
-      float* out = pooled.Pixel(oy, ox);
       int c = 0;
       for (; c + kLaneCount <= channels; c += kLaneCount) {
         Lanes largest = Lanes{} + kNothing;
@@ -341,13 +342,11 @@ Tensor PooledInBands(int height, int width, int channels, std::size_t rowCost, c
   ParallelFor(pooled.height, 2 * rowCost, [&](std::size_t firstRow, std::size_t endRow) {
     auto makeRow = rowMaker();
     Tensor band = Tensor::ForOverwrite(2, width, channels);
-    Tensor pooledRow = Tensor::ForOverwrite(1, pooled.width, channels);
     for (int row = static_cast<int>(firstRow); row < static_cast<int>(endRow); ++row) {
       const int top = row * 2 - rows.padBefore;
       band.height = std::min(2, height - top);
       for (int y = 0; y < band.height; ++y) makeRow(top + y, band.Pixel(y, 0));
-      PoolRows(band, {2, 2, {0, cols.padBefore}}, 0, 1, pooledRow);
-      std::copy(pooledRow.values.begin(), pooledRow.values.end(), pooled.Pixel(row, 0));
+      PoolRows(band, {2, 2, {0, cols.padBefore}}, 0, 1, pooled.width, pooled.Pixel(row, 0));
     }
   });
   return pooled;
@@ -546,9 +545,15 @@ Convolution WeightReader::TakeDense(const std::string& prefix, int in, int out) 
 }
 
 Tensor NormalizedInput(const RgbImage& picture, const std::array<float, 3>& meanRgb) {
+  // Each channel has 256 possible values: work them out once.
+  std::array<std::array<float, 256>, 3> normalized;
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) normalized[c][v] = (static_cast<float>(v) - meanRgb[c]) / 255.0f;
   Tensor input = Tensor::ForOverwrite(picture.height, picture.width, 3);
-  for (std::size_t i = 0; i < input.values.size(); ++i)
-    input.values[i] = (static_cast<float>(picture.pixels[i]) - meanRgb[i % 3]) / 255.0f;
+  const std::uint8_t* in = picture.pixels.data();
+  float* out = input.values.data();
+  for (std::size_t i = 0; i + 3 <= input.values.size(); i += 3)
+    for (int c = 0; c < 3; ++c) out[i + c] = normalized[c][in[i + c]];
   return input;
 }
 
@@ -559,7 +564,7 @@ Tensor MaxPool(const Tensor& input, int size, int stride, Padding padding) {
   ParallelFor(rows.outSize, static_cast<std::size_t>(cols.outSize) * input.channels * size * size,
               [&](std::size_t firstRow, std::size_t endRow) {
                 PoolRows(input, {size, stride, {rows.padBefore, cols.padBefore}}, static_cast<int>(firstRow),
-                         static_cast<int>(endRow), output);
+                         static_cast<int>(endRow), output.width, output.Pixel(static_cast<int>(firstRow), 0));
               });
   return output;
 }

@@ -106,17 +106,34 @@ TEST(ImageSamplingTest, EveryMapGivesPlainBilinearValues) {
 }
 
 TEST(ImageSamplingTest, ShrinkAveragesBlocksAndDropsThePartialEdge) {
-  const RgbImage source = Ramp(8, 7);  // factor 3: two whole blocks each way
-  const RgbImage shrunk = ShrinkByBlocks(source, 3);
-  ASSERT_EQ(shrunk.width, 2);
-  ASSERT_EQ(shrunk.height, 2);
-  for (int by = 0; by < 2; ++by)
-    for (int bx = 0; bx < 2; ++bx) {
-      const std::uint8_t* pixel = PixelAt(shrunk, bx, by);
-      EXPECT_EQ(pixel[0], (bx * 3 + 1) * 10);  // mean of x*10 over the block's middle column
-      EXPECT_EQ(pixel[1], (by * 3 + 1) * 10);
-      EXPECT_EQ(pixel[2], bx * 3 + 1 + by * 3 + 1);
-    }
+  // Halving has a path of its own; three and five take the general one.
+  for (const int factor : {2, 3, 5}) {
+    SCOPED_TRACE(factor);
+    const RgbImage source = Ramp(factor * 3 - 1, factor * 4 - 1);  // the partial blocks are dropped
+    const RgbImage shrunk = ShrinkByBlocks(source, factor);
+    ASSERT_EQ(shrunk.width, 2);
+    ASSERT_EQ(shrunk.height, 3);
+    for (int by = 0; by < shrunk.height; ++by)
+      for (int bx = 0; bx < shrunk.width; ++bx) {
+        // Each channel is linear in x and y, so a block's mean is its middle
+        // value: (factor - 1) / 2 in from its corner, rounded half up.
+        const double middleX = bx * factor + (factor - 1) / 2.0, middleY = by * factor + (factor - 1) / 2.0;
+        const std::uint8_t* pixel = PixelAt(shrunk, bx, by);
+        EXPECT_EQ(pixel[0], static_cast<int>(middleX * 10 + 0.5)) << bx << "," << by;
+        EXPECT_EQ(pixel[1], static_cast<int>(middleY * 10 + 0.5)) << bx << "," << by;
+        EXPECT_EQ(pixel[2], static_cast<int>(middleX + middleY + 0.5)) << bx << "," << by;
+      }
+  }
+}
+
+TEST(ImageSamplingTest, HalvingRoundsQuartersToTheNearestAndHalvesUp) {
+  // Three 2 x 2 blocks of grey whose means are 0.25, 0.5 and 0.75 above a whole number.
+  const std::uint8_t top[] = {10, 10, 20, 21, 30, 31}, bottom[] = {10, 11, 20, 21, 31, 31};
+  RgbImage source{6, 2, {}};
+  for (const auto* row : {top, bottom})
+    for (int x = 0; x < 6; ++x) source.pixels.insert(source.pixels.end(), 3, row[x]);
+  const RgbImage halved = ShrinkByBlocks(source, 2);
+  EXPECT_EQ(halved.pixels, (std::vector<std::uint8_t>{10, 10, 10, 21, 21, 21, 31, 31, 31}));
 }
 
 // Several callers share the workers, as parallel requests do: every index
