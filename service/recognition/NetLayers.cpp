@@ -297,37 +297,59 @@ struct PoolWindow {
   Offset pad;
 };
 
+// The largest value of channels [c, c + lanes of V) under one window.
+template <typename V>
+[[gnu::always_inline]] inline void PoolLanes(const Tensor& input, int firstY, int endY, int firstX, int endX, int c,
+                                             float* out) {
+  V largest = V{} - std::numeric_limits<float>::infinity();
+  for (int y = firstY; y < endY; ++y)
+    for (int x = firstX; x < endX; ++x) {
+      V value;
+      LoadLanes(value, input.Pixel(y, x) + c);
+      largest = value > largest ? value : largest;
+    }
+  StoreLanes(out + c, largest);
+}
+
 // Rows [firstRow, endRow) of the max pool: the largest value under each
-// window, eight channels at a time in registers.
-// `out` is where row `firstRow` of the pooled map starts, `outWidth` pixels
-// to a row.
-[[gnu::target_clones("arch=x86-64-v3", "default")]]
-void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, int outWidth, float* out) {
+// window, a vector of channels at a time, then eight, then one. `out` is
+// where row `firstRow` of the pooled map starts, `outWidth` pixels to a row.
+template <typename V>
+[[gnu::always_inline]] inline void PoolRowsIn(const Tensor& input, PoolWindow window, int firstRow, int endRow,
+                                              int outWidth, float* out) {
   const int channels = input.channels;
-  constexpr float kNothing = -std::numeric_limits<float>::infinity();
   for (int oy = firstRow; oy < endRow; ++oy)
     for (int ox = 0; ox < outWidth; ++ox, out += channels) {
       const int top = oy * window.stride - window.pad.rows, left = ox * window.stride - window.pad.cols;
       const int firstY = std::max(0, top), endY = std::min(input.height, top + window.size);
       const int firstX = std::max(0, left), endX = std::min(input.width, left + window.size);
       int c = 0;
-      for (; c + kLaneCount <= channels; c += kLaneCount) {
-        Lanes largest = Lanes{} + kNothing;
-        for (int y = firstY; y < endY; ++y)
-          for (int x = firstX; x < endX; ++x) {
-            Lanes value;
-            LoadLanes(value, input.Pixel(y, x) + c);
-            largest = value > largest ? value : largest;
-          }
-        StoreLanes(out + c, largest);
-      }
+      for (; c + kLanesOf<V> <= channels; c += kLanesOf<V>) PoolLanes<V>(input, firstY, endY, firstX, endX, c, out);
+      for (; c + kLaneCount <= channels; c += kLaneCount) PoolLanes<Lanes>(input, firstY, endY, firstX, endX, c, out);
       for (; c < channels; ++c) {
-        float largest = kNothing;
+        float largest = -std::numeric_limits<float>::infinity();
         for (int y = firstY; y < endY; ++y)
           for (int x = firstX; x < endX; ++x) largest = std::max(largest, input.Pixel(y, x)[c]);
         out[c] = largest;
       }
     }
+}
+
+[[gnu::target("arch=x86-64-v4")]]
+void PoolRowsWide(const Tensor& input, PoolWindow window, int firstRow, int endRow, int outWidth, float* out) {
+  PoolRowsIn<WideLanes>(input, window, firstRow, endRow, outWidth, out);
+}
+
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+void PoolRowsNarrow(const Tensor& input, PoolWindow window, int firstRow, int endRow, int outWidth, float* out) {
+  PoolRowsIn<Lanes>(input, window, firstRow, endRow, outWidth, out);
+}
+
+void PoolRows(const Tensor& input, PoolWindow window, int firstRow, int endRow, int outWidth, float* out) {
+  if (WideLanesAvailable())
+    PoolRowsWide(input, window, firstRow, endRow, outWidth, out);
+  else
+    PoolRowsNarrow(input, window, firstRow, endRow, outWidth, out);
 }
 
 // A map of `height` x `width` x `channels` pooled 2x2 with stride 2 and
