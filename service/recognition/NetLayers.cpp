@@ -93,6 +93,15 @@ Finish FinishOf(const std::vector<float>& bias, int channels, Activation activat
   return finish;
 }
 
+// A sum on its way out: the slope below zero, then the clamp, without a branch.
+template <typename V>
+[[gnu::always_inline]] inline void ApplyFinish(V& sum, const Finish& finish) {
+  const V zero = {}, least = zero + finish.least, most = zero + finish.most;
+  sum = (sum > zero ? sum : zero) + finish.slope * (sum < zero ? sum : zero);
+  sum = sum > least ? sum : least;
+  sum = sum < most ? sum : most;
+}
+
 // One output pixel's channels [first, first + kBlocks vectors of V) of the
 // 3 x 3 depthwise filter, summed in registers over the taps inside the
 // input. Each channel is summed in the same order whatever V's width.
@@ -121,13 +130,36 @@ template <typename V, int kBlocks>
         sums[b] += value * weight;
       }
     }
-  const V zero = {}, least = zero + finish.least, most = zero + finish.most;
   for (int b = 0; b < kBlocks; ++b) {
-    // Without a branch: the slope below zero, then the clamp.
-    V v = (sums[b] > zero ? sums[b] : zero) + finish.slope * (sums[b] < zero ? sums[b] : zero);
-    v = v > least ? v : least;
-    v = v < most ? v : most;
-    StoreLanes(out + first + kLanes * b, v);
+    ApplyFinish(sums[b], finish);
+    StoreLanes(out + first + kLanes * b, sums[b]);
+  }
+}
+
+// A run of `count` output pixels whose windows lie wholly inside the input,
+// the first at (top, left), the next `stride` columns on: channels
+// [first, first + lanes of V) of each, the block's nine weights held in
+// registers for the whole run. Summed as FilterPixelLanes sums.
+template <typename V>
+[[gnu::always_inline]] inline void FilterInsideRun(const Tensor& input, const float* depthwise, int top, int left,
+                                                   int stride, int count, int first, const Finish& finish,
+                                                   float* out) {
+  const int channels = input.channels;
+  V weights[9], bias = {};
+  for (int k = 0; k < 9; ++k) LoadLanes(weights[k], depthwise + k * channels + first);
+  if (finish.bias) LoadLanes(bias, finish.bias + first);
+  const std::size_t rowPitch = static_cast<std::size_t>(input.width) * channels;
+  const float* window = input.Pixel(top, left) + first;
+  for (int p = 0; p < count; ++p, window += stride * channels, out += channels) {
+    V sum = bias;
+    for (int ky = 0; ky < 3; ++ky)
+      for (int kx = 0; kx < 3; ++kx) {
+        V value;
+        LoadLanes(value, window + ky * rowPitch + kx * channels);
+        sum += value * weights[ky * 3 + kx];
+      }
+    ApplyFinish(sum, finish);
+    StoreLanes(out + first, sum);
   }
 }
 
@@ -144,17 +176,30 @@ template <typename V, int kBlocks>
 
 // Rows [firstRow, endRow) of the 3 x 3 depthwise filter, each channel with
 // its own weights, `outWidth` pixels each, written one after another from
-// `out`: the channels four vectors of V at a time, then one, then eight
-// lanes, then one by one.
+// `out`. Where the windows lie inside the input and the channels fill
+// vectors of V, a block of channels at a time along the row; elsewhere
+// pixel by pixel, the channels four vectors of V at a time, then one, then
+// eight lanes, then one by one.
 template <typename V>
 [[gnu::always_inline]] inline void FilterRowsIn(const Tensor& input, const float* depthwise, int stride, Offset pad,
                                                 int firstRow, int endRow, const Finish& finish, int outWidth,
                                                 float* out) {
   constexpr int kLanes = kLanesOf<V>;
   const int channels = input.channels;
-  for (int oy = firstRow; oy < endRow; ++oy)
+  // Columns whose windows lie wholly inside the input's width.
+  const int insideFirst = (pad.cols + stride - 1) / stride;
+  const int insideEnd =
+      input.width < 3 ? insideFirst : std::clamp((input.width - 3 + pad.cols) / stride + 1, insideFirst, outWidth);
+  for (int oy = firstRow; oy < endRow; ++oy) {
+    const int top = oy * stride - pad.rows;
+    const bool runs = channels % kLanes == 0 && top >= 0 && top + 3 <= input.height && insideEnd > insideFirst;
+    if (runs)
+      for (int c = 0; c < channels; c += kLanes)
+        FilterInsideRun<V>(input, depthwise, top, insideFirst * stride - pad.cols, stride, insideEnd - insideFirst, c,
+                           finish, out + static_cast<std::size_t>(insideFirst) * channels);
     for (int ox = 0; ox < outWidth; ++ox, out += channels) {
-      const int top = oy * stride - pad.rows, left = ox * stride - pad.cols;
+      if (runs && ox >= insideFirst && ox < insideEnd) continue;
+      const int left = ox * stride - pad.cols;
       int c = 0;
       for (; c + 4 * kLanes <= channels; c += 4 * kLanes)
         FilterPixelLanes<V, 4>(input, depthwise, top, left, c, finish, out);
@@ -163,6 +208,7 @@ template <typename V>
         FilterPixelLanes<Lanes, 1>(input, depthwise, top, left, c, finish, out);
       for (; c < channels; ++c) FilterPixelChannel(input, depthwise, top, left, c, finish, out);
     }
+  }
 }
 
 [[gnu::target("arch=x86-64-v4")]]

@@ -165,7 +165,9 @@ TEST(NetKernelsTest, DepthwiseFilterMatchesPlainSumsAtEveryEdge) {
   std::mt19937 random(11);
   const DepthwiseCase cases[] = {{5, 4, 1, 1, Padding::Same},  {6, 7, 12, 2, Padding::Same},
                                  {4, 4, 40, 1, Padding::Same}, {9, 5, 33, 2, Padding::Same},
-                                 {5, 6, 16, 1, Padding::Valid}, {5, 5, 91, 1, Padding::Same}};
+                                 {5, 6, 16, 1, Padding::Valid}, {5, 5, 91, 1, Padding::Same},
+                                 {11, 10, 32, 2, Padding::Same}, {8, 9, 48, 1, Padding::Same},
+                                 {7, 8, 64, 2, Padding::Valid}};
   for (const DepthwiseCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.height << "x" << test.width << "x" << test.channels << " stride "
                                     << test.stride);
