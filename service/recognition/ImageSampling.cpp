@@ -136,7 +136,11 @@ void BlendAcross(const RgbImage& source, int y, const std::vector<std::optional<
   }
   const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 3;
   for (const std::optional<Tap>& tap : columns) {
-    if (tap) {
+    if (tap && tap->first >= 0 && tap->first + 1 < source.width) {
+      const std::uint8_t* p = row + tap->first * 3;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(p[c]) * tap->weight + static_cast<float>(p[c + 3]) * tap->nextWeight;
+    } else if (tap) {
+      // At the edge: the pixel beyond it is black.
       const bool hasFirst = tap->first >= 0, hasNext = tap->first + 1 < source.width;
       for (int c = 0; c < 3; ++c) {
         const float p0 = hasFirst ? row[tap->first * 3 + c] : 0.0f;
