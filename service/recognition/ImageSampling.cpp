@@ -30,7 +30,8 @@ void AverageAcross(const std::vector<int>& bandSums, int width, int runtimeFacto
 // four source bytes, rounded as the general path rounds.
 void HalveRows(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::uint8_t* out) {
   for (int x = 0; x < width; ++x, upper += 6, lower += 6, out += 3)
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((upper[c] + upper[c + 3] + lower[c] + lower[c + 3] + 2) >> 2);
+    for (int c = 0; c < 3; ++c)
+      out[c] = static_cast<std::uint8_t>((upper[c] + upper[c + 3] + lower[c] + lower[c + 3] + 2) >> 2);
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ void BlendAcross(const RgbImage& source, int y, const std::vector<std::optional<
   for (const std::optional<Tap>& tap : columns) {
     if (tap && tap->first >= 0 && tap->first + 1 < source.width) {
       const std::uint8_t* p = row + tap->first * 3;
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(p[c]) * tap->weight + static_cast<float>(p[c + 3]) * tap->nextWeight;
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<float>(p[c]) * tap->weight + static_cast<float>(p[c + 3]) * tap->nextWeight;
     } else if (tap) {
       // At the edge: the pixel beyond it is black.
       const bool hasFirst = tap->first >= 0, hasNext = tap->first + 1 < source.width;
