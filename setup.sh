@@ -45,8 +45,11 @@ configure() {  # build-dir, extra cmake arguments...
 
 # Compiled objects are kept between builds and between clones: paths inside
 # the clone are hashed as relative ones, so a second clone reuses the first
-# one's work.
+# one's work. The sanitizer build's tests include GoogleTest precompiled,
+# which the cache takes only when told to look at the header's contents
+# rather than its defines and times (no source uses __DATE__ or __TIME__).
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 configure_and_build() {  # build-dir, extra cmake arguments...
   configure "$@"
