@@ -45,9 +45,11 @@ configure() {  # build-dir, extra cmake arguments...
 
 # Compiled objects are kept between builds and between clones: paths inside
 # the clone are hashed as relative ones, so a second clone reuses the first
-# one's work. The sanitizer build's tests include GoogleTest precompiled,
-# which the cache takes only when told to look at the header's contents
-# rather than its defines and times (no source uses __DATE__ or __TIME__).
+# one's work. The sanitizer build's tests include GoogleTest precompiled;
+# the cache takes such compilations only when told it may: it cannot see
+# the macros a precompiled header defines or whether it reads the time
+# (no source here uses __DATE__ or __TIME__), and the header is made
+# moments before the compilations that use it.
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
