@@ -6,6 +6,17 @@ function(vantorel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Definitions that name places of this clone or build (the face models, the
+# photos, the programs under test), put on the sources that read them only:
+# on a whole target they would carry the clone's path into every object's
+# command line, and the compiler cache could reuse none of that target's
+# objects in another clone.
+#   vantorel_source_definitions(SOURCES file... DEFINITIONS NAME=value...)
+function(vantorel_source_definitions)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
 # The sanitizer build of a test executable: its own code unoptimised, which
 # compiles in half the time and keeps every check the sanitizers put in (the
 # code under test stays at -O1), and GoogleTest's headers precompiled once for
