@@ -26,6 +26,15 @@ Geometry WindowGeometry(int inSize, int kernel, int stride, Padding padding) {
   return {outSize, padTotal / 2};
 }
 
+// Output columns [first, end) whose windows, `kernel` wide and `stride`
+// apart, lie wholly inside an input `inputWidth` wide.
+std::pair<int, int> InsideColumns(const Geometry& cols, int kernel, int stride, int inputWidth) {
+  const int first = (cols.padBefore + stride - 1) / stride;
+  const int reach = inputWidth - kernel + cols.padBefore;
+  const int end = reach < 0 ? 0 : std::min(cols.outSize, reach / stride + 1);
+  return {first, std::max(first, end)};
+}
+
 // Output pixels handled per pass, so the unrolled patches stay in cache.
 constexpr int kPixelsPerPass = 64;
 
@@ -186,10 +195,7 @@ template <typename V>
                                                 float* out) {
   constexpr int kLanes = kLanesOf<V>;
   const int channels = input.channels;
-  // Columns whose windows lie wholly inside the input's width.
-  const int insideFirst = (pad.cols + stride - 1) / stride;
-  const int insideEnd =
-      input.width < 3 ? insideFirst : std::clamp((input.width - 3 + pad.cols) / stride + 1, insideFirst, outWidth);
+  const auto [insideFirst, insideEnd] = InsideColumns({outWidth, pad.cols}, 3, stride, input.width);
   for (int oy = firstRow; oy < endRow; ++oy) {
     const int top = oy * stride - pad.rows;
     const bool runs = channels % kLanes == 0 && top >= 0 && top + 3 <= input.height && insideEnd > insideFirst;
@@ -305,20 +311,12 @@ void MultiplyGathered(const Tensor& input, const Windows& windows, int first, in
   product.Apply(patches, first, count, output);
 }
 
-// Output columns [first, end) whose windows lie wholly inside the input's width.
-std::pair<int, int> InsideColumns(const Windows& windows, int inputWidth) {
-  const int first = (windows.cols.padBefore + windows.stride - 1) / windows.stride;
-  const int reach = inputWidth - windows.kernel + windows.cols.padBefore;
-  const int end = reach < 0 ? 0 : std::min(windows.cols.outSize, reach / windows.stride + 1);
-  return {first, std::max(first, end)};
-}
-
 // Runs of output pixels on one row whose windows lie inside the input are
 // multiplied where the input holds them; the others are unrolled first.
 void MultiplyInPlace(const Tensor& input, const Windows& windows, int first, int count, const Product& product,
                      float* patches, Tensor& output) {
   const int width = windows.cols.outSize, channels = input.channels;
-  const auto [insideFirst, insideEnd] = InsideColumns(windows, input.width);
+  const auto [insideFirst, insideEnd] = InsideColumns(windows.cols, windows.kernel, windows.stride, input.width);
   for (int pixel = first; pixel < first + count;) {
     const int row = pixel / width, column = pixel % width;
     const int top = row * windows.stride - windows.rows.padBefore;
