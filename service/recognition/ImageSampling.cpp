@@ -129,7 +129,7 @@ std::vector<std::optional<Tap>> TapsAlong(double scale, double offset, int count
 }
 
 // Source row `y` blended across for every output column, in floats; rows
-// outside the source are black.
+// outside the source are black, and columns outside it are left as they are.
 void BlendAcross(const RgbImage& source, int y, const std::vector<std::optional<Tap>>& columns, float* out) {
   if (y < 0 || y >= source.height) {
     std::fill(out, out + columns.size() * 3, 0.0f);
@@ -178,12 +178,11 @@ void SampleUpright(const RgbImage& source, const AffineMap& map, RgbImage& outpu
                     BlendAcross(source, tap.first + 1, columns, lower.data());
                     upperRow = tap.first;
                   }
+                  // Columns outside the source stay 0 in both rows, so they come out black.
                   std::uint8_t* out = output.pixels.data() + y * rowValues;
                   for (std::size_t i = 0; i < rowValues; ++i)
                     out[i] = static_cast<std::uint8_t>(
                         std::clamp(upper[i] * tap.weight + lower[i] * tap.nextWeight, 0.0f, 255.0f) + 0.5f);
-                  for (int x = 0; x < output.width; ++x)
-                    if (!columns[x]) std::fill_n(out + x * 3, 3, 0);
                 }
               });
 }

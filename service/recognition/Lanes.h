@@ -6,12 +6,12 @@
 namespace vantorel::service {
 
 typedef float Lanes __attribute__((vector_size(32)));
-inline constexpr int kLaneCount = 8;
-
 typedef float WideLanes __attribute__((vector_size(64)));
 
 template <typename V>
 inline constexpr int kLanesOf = sizeof(V) / sizeof(float);
+
+inline constexpr int kLaneCount = kLanesOf<Lanes>;
 
 template <typename V>
 [[gnu::always_inline]] inline void LoadLanes(V& lanes, const float* at) {
